@@ -1,0 +1,114 @@
+#pragma once
+
+#include "Banks.h"
+#include "Params.h"
+#include "SampleFiles.h"
+#include "engine/Engine.h"
+#include "engine/Settings.h"
+#include "engine/effects/Chorus.h"
+#include "engine/effects/Echo.h"
+#include "engine/recorder/Recorder.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+
+#include <array>
+#include <atomic>
+#include <mutex>
+
+/** The plug-in processor: owner of the parameters, the factory patches, the
+    engine, the sample hand-over and the recorder. */
+class VespraProcessor : public juce::AudioProcessor,
+                        private juce::Timer
+{
+public:
+    VespraProcessor();
+    ~VespraProcessor() override;
+
+    const juce::String getName() const override { return "Vespra 26"; }
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override { return 10.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    /** Sets parameter 0..137 from a display-unit value, notifying the host. */
+    void setParameterValue (int index, float value);
+
+    /** Makes newSample (may be null) the current sample. Message thread, or the
+        host's thread during a state restore. */
+    void setSample (Vespra::SampleData::Ptr newSample);
+
+    /** Loads a sound file into the sampler; on failure keeps the current sample
+        and leaves the reason in error. Message thread. */
+    bool loadSampleFile (const juce::File& file, juce::String& error);
+
+    /** The current sample (null when none). Any thread but the audio thread. */
+    Vespra::SampleData::Ptr currentSample() const;
+
+    /** Replaced samples not yet freed (for tests and diagnostics). */
+    int numRetiredSamples() const;
+
+    const double defaultTempo = 120.0;
+    juce::MidiKeyboardState keyboardState;
+    juce::AudioProcessorValueTreeState apvts;
+    std::array<std::atomic<float>*, Vespra::numParams> params {};
+    std::vector<Vespra::Patch> patches;
+    std::atomic<int> currentProgram { 0 };
+    std::atomic<float> trim { 1.0f };
+    Vespra::Recorder recorder;
+
+    // Published for the editor by the audio thread.
+    std::array<std::atomic<float>, 4> sourceLevels {};
+    std::array<std::atomic<int>, 3> shownSteps {};
+    std::atomic<int> activeVoices { 0 };
+    std::atomic<int64_t> blocksDone { 0 };
+
+    // Raised outside the audio thread: fade the output across a patch change.
+    std::atomic<bool> fadeRequest { false };
+
+private:
+    /** A replaced sample kept alive until the audio thread can no longer use it. */
+    struct Retired
+    {
+        Vespra::SampleData::Ptr sample;
+        int64_t block = 0;
+        int ticks = 0;
+    };
+
+    void timerCallback() override;
+
+    Vespra::Engine engine;
+    Vespra::Settings settings;
+    Vespra::Chorus chorus1, chorus2;
+    Vespra::Echo echo;
+    juce::AudioBuffer<float> busBuffer;
+    juce::AudioBuffer<float> inputCopy;
+
+    // sample and retired are changed by the message thread and, during a state
+    // restore, by the host's thread; the audio thread only reads audioSample.
+    mutable std::mutex sampleLock;
+    Vespra::SampleData::Ptr sample;
+    std::vector<Retired> retired;
+    std::atomic<Vespra::SampleData*> audioSample { nullptr };
+
+    double sampleRate = 44100.0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VespraProcessor)
+};

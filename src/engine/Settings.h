@@ -1,0 +1,62 @@
+#pragma once
+
+namespace Vespra
+{
+struct SampleData;
+
+struct EnvelopeSettings
+{
+    float attack = 0, decay = 0, sustain = 0, release = 0; // knob values
+};
+
+struct SequencerSettings
+{
+    float steps[8] {};       // octaves, quantised to semitones
+    float amount = 0;
+    bool syncStart = false;
+    bool timed = false;
+    float glideHz = 0;
+    float timedLength = 0;   // seconds
+};
+
+/** The per-block snapshot of the parameters the voices and clocks read, in
+    engine units. Audio thread only. */
+struct Settings
+{
+    double sampleRate = 44100.0;
+    float bend = 0;
+    float osc1Octave = 0;
+    float harm[8] {};
+    float harmEnv[8] {};
+    bool osc1Sync = false;
+    float syncPitch = 0;
+    float envSync = 0;
+    float osc2Octave = 0;
+    float fmDepth = 0;
+    float fmDetune = 0;
+    float fmFreq = 0;
+    float fmSweep = 0;
+    int fmType = 0;
+    bool fmFix = false;
+    int fmSampleRoute = 0;
+    float noiseCutoff = 0;
+    float resPitch[3] {};
+    float resLevel[3] {};
+    EnvelopeSettings env[4];
+    float envVelocity[4] {};
+    float send[4][2] {};
+    SequencerSettings seq[3];
+    const SampleData* sample = nullptr;
+    float smpPitch = 0;
+    int smpRoot = 60;
+    int smpLoop = 0;
+    int smpSeq = 0;
+    bool smpKeyTrack = true;
+    bool smpReverse = false;
+    bool smpKeepLength = false;
+    bool smpFormants = true;
+    float smpStart = 0;
+    float smpEnd = 1;
+    float normGain = 1;
+};
+} // namespace Vespra

@@ -1,0 +1,12 @@
+#include "Recorder.h"
+
+namespace Vespra
+{
+void Recorder::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate;
+    buffer.setSize (2, (int) (60.0 * newSampleRate));
+    written.exchange (0);
+    state.exchange (Idle);
+}
+} // namespace Vespra
