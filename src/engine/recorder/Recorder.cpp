@@ -2,6 +2,10 @@
 
 namespace Vespra
 {
+void Recorder::capture (Source, const float*, const float*, int) noexcept
+{
+}
+
 void Recorder::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;

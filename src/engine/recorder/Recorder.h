@@ -20,6 +20,9 @@ struct Recorder
     std::atomic<int> written { 0 };
     std::atomic<bool> stopRequest { false };
 
+    /** Appends a block of the given source to the take. Audio thread only. */
+    void capture (Source from, const float* left, const float* right, int numSamples) noexcept;
+
     /** Sizes the buffer for the rate and drops any take (never while audio runs). */
     void prepare (double newSampleRate);
 

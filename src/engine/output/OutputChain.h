@@ -1,0 +1,43 @@
+#pragma once
+
+#include "../effects/Chorus.h"
+#include "../effects/Echo.h"
+
+#include <atomic>
+
+namespace Vespra
+{
+/** The chain's parameters, read from their atomics once per block. */
+struct OutputParams
+{
+    // Filled by OutputChain::readParams from the processor's raw parameter values.
+    float values[32] {};
+};
+
+/** From the two buses to the two output channels: Chorus 1 on bus L, Chorus 2
+    on bus R, the volume, the tempo-synced echo and the output stage (level
+    trim, DC blocker, soft clip and the fade across program changes).
+    Audio thread only, apart from prepare. */
+class OutputChain
+{
+public:
+    /** Sizes and clears everything for a rate (never while audio runs). */
+    void prepare (double sampleRate);
+
+    /** Reads the chain's parameters from the processor's raw parameter values
+        (indexed as the parameter table). */
+    static OutputParams readParams (const std::atomic<float>* const* params);
+
+    /** Start of a block: runs the pending program-change reset of the delays
+        and returns true when the engine must be silenced too. */
+    bool takeReset();
+
+    /** Start of a block, after takeReset: a raised fade request starts the
+        fade-out. */
+    void requestFade();
+
+    /** Processes n frames of the buses in place and writes the two outputs. */
+    void process (float* busL, float* busR, float* outL, float* outR, int n,
+                  const OutputParams& p, double tempo, float trim);
+};
+} // namespace Vespra
