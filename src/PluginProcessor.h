@@ -19,7 +19,7 @@
 /** The plug-in processor: owner of the parameters, the factory patches, the
     engine, the sample hand-over and the recorder. */
 class VespraProcessor : public juce::AudioProcessor,
-                        private juce::Timer
+                        public juce::Timer
 {
 public:
     VespraProcessor();

@@ -1,16 +1,63 @@
 #include "Chorus.h"
 
+#include "DelayRead.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace Vespra
 {
+namespace
+{
+    // Divides the sweep per chorus type: 0.1 ms (Hi), 1 ms (Lo), 10 ms (Lo+) per sweep unit.
+    constexpr float sweepDividers[] = { 10000.0f, 1000.0f, 100.0f };
+    constexpr float twoPi = 6.28318530717958647692f;
+} // namespace
+
 void Chorus::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
     buffer.assign ((size_t) std::max (4, (int) std::floor (0.25 * newSampleRate)), 0.0f);
     writeIndex = 0;
+    reset();
+}
+
+void Chorus::reset()
+{
+    std::fill (buffer.begin(), buffer.end(), 0.0f);
     lfoPhase = 0.0;
     smoothedDelay = -1.0f;
+}
+
+void Chorus::process (float* samples, int numSamples, const Settings& settings)
+{
+    const int size = (int) buffer.size();
+    const float rate = (float) sampleRate;
+    const float divider = sweepDividers[std::clamp (settings.type, 0, 2)];
+    const float lfoHz = 440.0f * std::pow (2.0f, std::clamp (settings.rate, -20.0f, 20.0f) - 5.0f);
+    const float feedback = std::clamp (settings.feedback / 10.0f, 0.0f, 0.9f);
+    const float wet = std::clamp (settings.mix / 10.0f, 0.0f, 1.0f);
+    const float smoothing = std::exp (-1.0f / (0.005f * rate)); // 5 ms
+    const double phaseStep = (double) lfoHz / sampleRate;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        lfoPhase += phaseStep;
+        lfoPhase -= std::floor (lfoPhase);
+        const float lfo = std::sin (twoPi * (float) lfoPhase);
+
+        const float target = (((lfo * 5.0f + 5.0f) * settings.sweep) / 10.0f / divider + settings.tone / 5000.0f) * rate;
+        if (smoothedDelay < 0.0f)
+            smoothedDelay = target;
+        smoothedDelay = (smoothedDelay - target) * smoothing + target;
+
+        const float x = samples[i];
+        const float delayed = readDelayLine (buffer, writeIndex, smoothedDelay);
+        buffer[(size_t) writeIndex] = x * 0.7f + feedback * delayed;
+        if (++writeIndex == size)
+            writeIndex = 0;
+
+        samples[i] = x * (1.0f - wet) + delayed * wet;
+    }
 }
 } // namespace Vespra

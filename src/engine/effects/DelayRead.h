@@ -1,0 +1,25 @@
+#pragma once
+
+#include <algorithm>
+#include <vector>
+
+namespace Vespra
+{
+/** Reads a circular delay line `delay` samples behind `writeIndex`, with linear
+    interpolation. The delay is clamped to 1 .. size - 2 samples so the read
+    never touches the sample about to be written nor leaves the buffer. */
+inline float readDelayLine (const std::vector<float>& buffer, int writeIndex, float delay) noexcept
+{
+    const int size = (int) buffer.size();
+    const float clamped = delay < 1.0f ? 1.0f : std::min (delay, (float) (size - 2));
+
+    float position = (float) writeIndex - clamped;
+    if (position < 0.0f)
+        position += (float) size;
+
+    const int whole = (int) position;
+    const int i0 = whole >= size ? whole - size : whole;
+    const int i1 = i0 + 1 == size ? 0 : i0 + 1;
+    return buffer[(size_t) i0] + (buffer[(size_t) i1] - buffer[(size_t) i0]) * (position - (float) whole);
+}
+} // namespace Vespra

@@ -1,0 +1,80 @@
+#include "Params.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/** Loads the built "Vespra 26.vst3" through the framework's VST3 host, as a
+    host application would. */
+class HostedVespra : public ::testing::Test
+{
+protected:
+    static juce::File bundle()
+    {
+        return juce::File (VESPRA_VST3_BUNDLE);
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE (bundle().isDirectory()) << bundle().getFullPathName();
+        format.findAllTypesForFile (types, bundle().getFullPathName());
+        ASSERT_EQ (types.size(), 1);
+
+        juce::String error;
+        instance = format.createInstanceFromDescription (*types[0], 44100.0, 512, error);
+        ASSERT_NE (instance, nullptr) << error;
+    }
+
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+};
+} // namespace
+
+TEST_F (HostedVespra, DescribesItselfAsTheProduct)
+{
+    const auto& d = *types[0];
+    EXPECT_EQ (d.name, "Vespra 26");
+    EXPECT_EQ (d.manufacturerName, "Dobrun");
+    EXPECT_EQ (d.version, "1.0.0");
+    EXPECT_EQ (d.pluginFormatName, "VST3");
+    EXPECT_EQ (d.category, "Instrument|Synth");
+    EXPECT_TRUE (d.isInstrument);
+    EXPECT_EQ (d.numInputChannels, 2);
+    EXPECT_EQ (d.numOutputChannels, 2);
+}
+
+TEST_F (HostedVespra, HasAStereoInputAndOutput)
+{
+    ASSERT_EQ (instance->getBusCount (true), 1);
+    ASSERT_EQ (instance->getBusCount (false), 1);
+    EXPECT_EQ (instance->getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (instance->getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (instance->getMainBusNumOutputChannels(), 2);
+    EXPECT_EQ (instance->getMainBusNumInputChannels(), 2);
+    EXPECT_TRUE (instance->acceptsMidi());
+}
+
+TEST_F (HostedVespra, ShowsEveryParameterWithItsNameAndDefaultText)
+{
+    const auto& hosted = instance->getParameters();
+    ASSERT_GE (hosted.size(), Vespra::numParams);
+
+    for (int i = 0; i < Vespra::numParams; ++i)
+    {
+        const auto& def = Vespra::paramDef (i);
+        auto* p = hosted[i];
+        EXPECT_EQ (p->getName (128), def.name) << i;
+        EXPECT_EQ (p->getText (p->getDefaultValue(), 128), Vespra::valueText (i, def.defaultValue)) << def.id;
+    }
+
+    // What the wrapper adds (bypass, program, the MIDI controllers through which
+    // VST3 hosts send pitch bend and controllers) comes after our own.
+    for (int i = Vespra::numParams; i < hosted.size(); ++i)
+    {
+        const auto name = hosted[i]->getName (64);
+        EXPECT_TRUE (name == "Bypass" || name == "Program" || name.startsWith ("MIDI CC ")) << name;
+    }
+}
