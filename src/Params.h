@@ -5,6 +5,7 @@
 namespace Vespra
 {
 /** How a parameter writes its value as text (examples in display units). */
+// clang-format off
 enum class TextRule
 {
     choice,          // the choice name at the rounded index: "D"
@@ -28,6 +29,7 @@ enum class TextRule
     decibels,        // volume in dB, at least -60: "-13.0 dB"
     noteName         // MIDI note name, middle C is "C4"
 };
+// clang-format on
 
 /** One parameter definition. Values are in display units (octaves, knob
     values 0..10, choice indices as floats), never normalised. */

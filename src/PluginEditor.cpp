@@ -2,13 +2,58 @@
 
 #include "PluginProcessor.h"
 
-VespraEditor::VespraEditor (VespraProcessor& p)
-    : juce::AudioProcessorEditor (p)
+namespace
 {
-    setSize (1200, 800);
+    constexpr int minWidth = 720, minHeight = 480;
+    constexpr int maxWidth = 1800, maxHeight = 1200;
+    constexpr double aspectRatio = 1.5;
+    constexpr int displayMargin = 80; // room left for the host's window frame and title
+} // namespace
+
+VespraEditor::VespraEditor (VespraProcessor& p)
+    : juce::AudioProcessorEditor (p),
+      content (p)
+{
+    addAndMakeVisible (content);
+    setResizable (true, true);
+    setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
+    getConstrainer()->setFixedAspectRatio (aspectRatio);
+
+    const auto size = initialSize (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay());
+    setSize (size.getWidth(), size.getHeight());
+}
+
+VespraEditor::~VespraEditor() = default;
+
+juce::Rectangle<int> VespraEditor::initialSize (const juce::Displays::Display* display)
+{
+    double a = 1.0;
+    if (display != nullptr)
+        a = juce::jmin (1.0, (display->userArea.getHeight() - displayMargin) / (double) VespraContent::panelHeight);
+
+    return { juce::roundToInt (VespraContent::panelWidth * a), juce::roundToInt (VespraContent::panelHeight * a) };
 }
 
 void VespraEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff04050c));
+    g.fillAll (Space::Colours::sky);
+}
+
+void VespraEditor::resized()
+{
+    const float s = (float) getWidth() / (float) VespraContent::panelWidth;
+    content.setTransform (juce::AffineTransform::scale (s));
+    content.setBounds (0, 0, VespraContent::panelWidth, VespraContent::panelHeight);
+
+    // The sky is cached at device resolution: ask for a new one only when
+    // the pixels per panel unit really change. The panel keeps drawing the
+    // old one, stretched, until the new one is built.
+    const auto* main = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    const float displayScale = main != nullptr ? (float) main->scale : 2.0f;
+    const float newScale = s * displayScale;
+    if (std::abs (newScale - content.renderScale) > VespraContent::skyScaleTolerance || content.background.isNull())
+    {
+        content.renderScale = newScale;
+        content.repaint();
+    }
 }

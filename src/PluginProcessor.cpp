@@ -1,12 +1,15 @@
 #include "PluginProcessor.h"
 
+#include "HostState.h"
 #include "PluginEditor.h"
+#include "engine/MidiEvent.h"
+#include "engine/ParamIndex.h"
 
 VespraProcessor::VespraProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts (*this, nullptr, "Vespra", Vespra::createLayout())
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    , apvts (*this, nullptr, "Vespra", Vespra::createLayout())
 {
     for (int i = 0; i < Vespra::numParams; ++i)
         params[(size_t) i] = apvts.getRawParameterValue (Vespra::paramDef (i).id);
@@ -33,8 +36,8 @@ bool VespraProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 
     const auto input = layouts.getMainInputChannelSet();
     return input.isDisabled()
-        || input == juce::AudioChannelSet::mono()
-        || input == juce::AudioChannelSet::stereo();
+           || input == juce::AudioChannelSet::mono()
+           || input == juce::AudioChannelSet::stereo();
 }
 
 //==============================================================================
@@ -42,15 +45,14 @@ void VespraProcessor::prepareToPlay (double newSampleRate, int samplesPerBlock)
 {
     sampleRate = newSampleRate;
 
-    const int scratchFrames = juce::jmax (32, samplesPerBlock);
+    const int scratchFrames = juce::jmax (sliceFrames, samplesPerBlock);
     busBuffer.setSize (2, scratchFrames);
     inputCopy.setSize (2, scratchFrames);
 
     engine.prepare (newSampleRate);
-    chorus1.prepare (newSampleRate);
-    chorus2.prepare (newSampleRate);
-    echo.prepare (newSampleRate);
+    outputChain.prepare (newSampleRate);
     recorder.prepare (newSampleRate);
+    clocks.reset();
 
     fadeRequest.exchange (false);
 }
@@ -58,12 +60,131 @@ void VespraProcessor::prepareToPlay (double newSampleRate, int samplesPerBlock)
 void VespraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
+    const int n = buffer.getNumSamples();
 
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        buffer.clear (ch, 0, buffer.getNumSamples());
+    growScratch (n);
+    captureInput (buffer, n);
+    // On-screen notes wait for a block that has room for them.
+    keyboardState.processNextMidiBuffer (midi, 0, n, n > 0);
+
+    const auto transport = Vespra::Transport::read (getPlayHead(), defaultTempo);
+    settings.update (params.data(), sampleRate, pitchBend, audioSample.load());
+
+    if (outputChain.takeReset())
+        engine.silence();
+    if (fadeRequest.exchange (false))
+        outputChain.requestFade();
+
+    busBuffer.clear (0, n);
+    renderSlices (midi, n, transport);
     midi.clear();
 
+    const auto chainParams = Vespra::OutputChain::readParams (params.data());
+    float* out0 = buffer.getWritePointer (0);
+    float* out1 = buffer.getWritePointer (1);
+    outputChain.process (busBuffer.getWritePointer (0), busBuffer.getWritePointer (1), out0, out1, n, chainParams, transport.tempo, trim.load());
+    for (int ch = 2; ch < buffer.getNumChannels(); ++ch)
+        buffer.clear (ch, 0, n);
+    recorder.capture (Vespra::Recorder::Resample, out0, out1, n);
+
+    publishMeters();
     blocksDone.fetch_add (1);
+}
+
+void VespraProcessor::growScratch (int numFrames)
+{
+    // Only a block longer than any prepared for allocates, once.
+    if (numFrames > busBuffer.getNumSamples())
+        busBuffer.setSize (2, numFrames, false, false, true);
+    if (numFrames > inputCopy.getNumSamples())
+        inputCopy.setSize (2, numFrames, false, false, true);
+}
+
+void VespraProcessor::captureInput (const juce::AudioBuffer<float>& buffer, int numFrames)
+{
+    const int inputs = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels());
+    if (inputs < 1)
+        return;
+
+    // A mono input feeds both sides.
+    inputCopy.copyFrom (0, 0, buffer, 0, 0, numFrames);
+    inputCopy.copyFrom (1, 0, buffer, inputs > 1 ? 1 : 0, 0, numFrames);
+    recorder.capture (Vespra::Recorder::Input, inputCopy.getReadPointer (0), inputCopy.getReadPointer (1), numFrames);
+}
+
+void VespraProcessor::renderSlices (const juce::MidiBuffer& midi, int numFrames, const Vespra::Transport& transport)
+{
+    auto event = midi.cbegin();
+    const auto end = midi.cend();
+
+    // Events act at the start of the slice that holds them. Events at or
+    // beyond the block's end act in its last slice, and a block of no frames
+    // still takes its events, so no note-off is ever lost.
+    if (numFrames == 0)
+        for (; event != end; ++event)
+            dispatch (*event);
+
+    float* busL = busBuffer.getWritePointer (0);
+    float* busR = busBuffer.getWritePointer (1);
+    for (int start = 0; start < numFrames; start += sliceFrames)
+    {
+        const int length = juce::jmin (sliceFrames, numFrames - start);
+        const bool lastSlice = start + length >= numFrames;
+        for (; event != end && (lastSlice || (*event).samplePosition < start + length); ++event)
+            dispatch (*event);
+
+        clocks.run (engine, settings, transport, clockDivisions(), start, length, sampleRate);
+        engine.render (busL + start, busR + start, length, settings);
+    }
+}
+
+void VespraProcessor::dispatch (const juce::MidiMessageMetadata& metadata)
+{
+    using Vespra::MidiEvent;
+    const auto event = MidiEvent::parse (metadata.data, metadata.numBytes);
+    switch (event.kind)
+    {
+        case MidiEvent::noteOn:
+            engine.noteOn (event.note, event.velocity, settings);
+            break;
+        case MidiEvent::noteOff:
+            engine.noteOff (event.note);
+            break;
+        case MidiEvent::allSoundOff:
+            engine.silence();
+            break;
+        case MidiEvent::allNotesOff:
+            engine.allNotesOff();
+            break;
+        case MidiEvent::pitchBend:
+            // Later slices of this block already play the new bend.
+            pitchBend = event.bend;
+            settings.bend = event.bend;
+            break;
+        case MidiEvent::ignored:
+            break;
+    }
+}
+
+std::array<int, Vespra::SequencerClocks::numClocks> VespraProcessor::clockDivisions() const
+{
+    namespace Seq = Vespra::ParamIndex::Sequencer;
+    std::array<int, Vespra::SequencerClocks::numClocks> divisions{};
+    for (int s = 0; s < Vespra::SequencerClocks::numClocks; ++s)
+        divisions[(size_t) s] = (int) std::lround (params[(size_t) Seq::index (s, Seq::divide)]->load());
+    return divisions;
+}
+
+void VespraProcessor::publishMeters()
+{
+    const float meterGain = 0.05f * trim.load();
+    for (size_t i = 0; i < sourceLevels.size(); ++i)
+        sourceLevels[i].store (juce::jmax (0.9f * sourceLevels[i].load(), meterGain * engine.levels[i]));
+    engine.levels.fill (0.0f);
+
+    for (size_t s = 0; s < shownSteps.size(); ++s)
+        shownSteps[s].store (engine.steps[s]);
+    activeVoices.store (engine.numActiveVoices());
 }
 
 //==============================================================================
@@ -79,7 +200,7 @@ int VespraProcessor::getCurrentProgram()
 
 void VespraProcessor::setCurrentProgram (int index)
 {
-    if (! juce::isPositiveAndBelow (index, (int) patches.size()))
+    if (!juce::isPositiveAndBelow (index, (int) patches.size()))
         return;
 
     const auto& patch = patches[(size_t) index];
@@ -93,14 +214,14 @@ void VespraProcessor::setCurrentProgram (int index)
 
 const juce::String VespraProcessor::getProgramName (int index)
 {
-    if (! juce::isPositiveAndBelow (index, (int) patches.size()))
+    if (!juce::isPositiveAndBelow (index, (int) patches.size()))
         return {};
     return patches[(size_t) index].name;
 }
 
 void VespraProcessor::changeProgramName (int index, const juce::String& newName)
 {
-    if (! juce::isPositiveAndBelow (index, (int) patches.size()))
+    if (!juce::isPositiveAndBelow (index, (int) patches.size()))
         return;
 
     const auto trimmed = newName.trim();
@@ -118,9 +239,15 @@ void VespraProcessor::setParameterValue (int index, float value)
 }
 
 //==============================================================================
-void VespraProcessor::getStateInformation (juce::MemoryBlock&) {}
+void VespraProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    Vespra::HostState::write (*this, destData);
+}
 
-void VespraProcessor::setStateInformation (const void*, int) {}
+void VespraProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    Vespra::HostState::read (*this, data, sizeInBytes);
+}
 
 //==============================================================================
 void VespraProcessor::setSample (Vespra::SampleData::Ptr newSample)
@@ -167,7 +294,8 @@ void VespraProcessor::timerCallback()
             ++entry.ticks;
 
         // Entries the audio thread may still be reading stay, in their order.
-        const auto stillInUse = [blocks] (const Retired& r) { return blocks < r.block + 2 && r.ticks <= 8; };
+        const auto stillInUse = [blocks] (const Retired& r)
+        { return blocks < r.block + 2 && r.ticks <= 8; };
         const auto firstFree = std::stable_partition (retired.begin(), retired.end(), stillInUse);
         std::move (firstFree, retired.end(), std::back_inserter (released));
         retired.erase (firstFree, retired.end());

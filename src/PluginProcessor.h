@@ -5,8 +5,9 @@
 #include "SampleFiles.h"
 #include "engine/Engine.h"
 #include "engine/Settings.h"
-#include "engine/effects/Chorus.h"
-#include "engine/effects/Echo.h"
+#include "engine/clocks/SequencerClocks.h"
+#include "engine/clocks/Transport.h"
+#include "engine/output/OutputChain.h"
 #include "engine/recorder/Recorder.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -68,20 +69,20 @@ public:
     const double defaultTempo = 120.0;
     juce::MidiKeyboardState keyboardState;
     juce::AudioProcessorValueTreeState apvts;
-    std::array<std::atomic<float>*, Vespra::numParams> params {};
+    std::array<std::atomic<float>*, Vespra::numParams> params{};
     std::vector<Vespra::Patch> patches;
-    std::atomic<int> currentProgram { 0 };
-    std::atomic<float> trim { 1.0f };
+    std::atomic<int> currentProgram{ 0 };
+    std::atomic<float> trim{ 1.0f };
     Vespra::Recorder recorder;
 
     // Published for the editor by the audio thread.
-    std::array<std::atomic<float>, 4> sourceLevels {};
-    std::array<std::atomic<int>, 3> shownSteps {};
-    std::atomic<int> activeVoices { 0 };
-    std::atomic<int64_t> blocksDone { 0 };
+    std::array<std::atomic<float>, 4> sourceLevels{};
+    std::array<std::atomic<int>, 3> shownSteps{};
+    std::atomic<int> activeVoices{ 0 };
+    std::atomic<int64_t> blocksDone{ 0 };
 
     // Raised outside the audio thread: fade the output across a patch change.
-    std::atomic<bool> fadeRequest { false };
+    std::atomic<bool> fadeRequest{ false };
 
 private:
     /** A replaced sample kept alive until the audio thread can no longer use it. */
@@ -94,11 +95,20 @@ private:
 
     void timerCallback() override;
 
+    // Audio thread: the steps of processBlock.
+    void growScratch (int numFrames);
+    void captureInput (const juce::AudioBuffer<float>& buffer, int numFrames);
+    void renderSlices (const juce::MidiBuffer& midi, int numFrames, const Vespra::Transport& transport);
+    void dispatch (const juce::MidiMessageMetadata& event);
+    std::array<int, Vespra::SequencerClocks::numClocks> clockDivisions() const;
+    void publishMeters();
+
+    static constexpr int sliceFrames = Vespra::Voice::maxSliceFrames;
+
     Vespra::Engine engine;
     Vespra::Settings settings;
-    Vespra::Chorus chorus1, chorus2;
-    Vespra::Echo echo;
-    juce::AudioBuffer<float> busBuffer;
+    Vespra::OutputChain outputChain;
+    juce::AudioBuffer<float> busBuffer; // bus L feeds Chorus 1, bus R Chorus 2
     juce::AudioBuffer<float> inputCopy;
 
     // sample and retired are changed by the message thread and, during a state
@@ -106,9 +116,11 @@ private:
     mutable std::mutex sampleLock;
     Vespra::SampleData::Ptr sample;
     std::vector<Retired> retired;
-    std::atomic<Vespra::SampleData*> audioSample { nullptr };
+    std::atomic<Vespra::SampleData*> audioSample{ nullptr };
 
     double sampleRate = 44100.0;
+    float pitchBend = 0.0f; // octaves; the last bend received, kept across blocks
+    Vespra::SequencerClocks clocks;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VespraProcessor)
 };

@@ -10,30 +10,44 @@ struct SampleData : juce::ReferenceCountedObject
 {
     using Ptr = juce::ReferenceCountedObjectPtr<SampleData>;
 
-    juce::AudioBuffer<float> buffer;
+    juce::AudioBuffer<float> buffer; // never longer than 60 seconds
     double sampleRate = 44100.0;
     juce::String name;
-    juce::String path;
+    juce::String path; // empty for recordings
     float normGain = 1.0f;
 };
 
 /** Sound files in and out of the sampler. Message thread (or the host's state
-    thread); never the audio thread. No function throws. */
+    thread); never the audio thread. No function throws: failures come back as
+    a null sample or false, with the text to show in `error`. */
 namespace SampleFiles
 {
+    /** The readable formats, built once on first use. */
     juce::AudioFormatManager& formats();
 
+    /** Reads a whole sound file (its first 60 seconds, first two channels). */
     SampleData::Ptr load (const juce::File& file, juce::String& error);
+
+    /** Makes a sample from an open reader, which stays the caller's. */
     SampleData::Ptr fromReader (juce::AudioFormatReader& reader, juce::String& error);
 
-    /** Writes the whole sample as 24-bit; takes ownership of the stream. */
+    /** Writes the whole sample as 24-bit; takes ownership of the stream in
+        every case. Returns true when every frame was written. */
     bool write (const SampleData& sample, juce::AudioFormat& format, std::unique_ptr<juce::OutputStream> stream);
 
-    /** Sets normGain from the sample's loudness. */
+    /** Sets normGain from the sample's loudness: the loudest half of its 50 ms
+        windows to -3 dB RMS, the peak at most +6 dB, within -40 dB to +36 dB. */
     void analyse (SampleData& sample);
 
+    /** The load chooser's filter: every pattern of formats(), each once. */
     juce::String loadWildcard();
+
+    /** The save chooser's filter: the formats that save() writes. */
     juce::String saveWildcard();
+
+    /** Writes the sample as WAV, AIFF or FLAC by the file's extension. The new
+        file is finished beside the old one before it replaces it, so a failed
+        save leaves an existing file as it was. */
     bool save (const SampleData& sample, const juce::File& file, juce::String& error);
 } // namespace SampleFiles
 } // namespace Vespra

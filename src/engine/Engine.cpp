@@ -1,5 +1,7 @@
 #include "Engine.h"
 
+#include <algorithm>
+
 namespace Vespra
 {
 void Engine::prepare (double sampleRate)
@@ -8,5 +10,86 @@ void Engine::prepare (double sampleRate)
         voices[i].prepare (sampleRate, i);
     std::fill (std::begin (steps), std::end (steps), 0);
     levels.fill (0.0f);
+}
+
+int Engine::chooseVoice (int note) const noexcept
+{
+    for (int i = numVoices - 1; i >= 0; --i)
+        if (voices[i].active && voices[i].note == note)
+            return i;
+
+    for (int i = 0; i < numVoices; ++i)
+        if (!voices[i].active)
+            return i;
+
+    // All sounding: steal the oldest, preferring voices whose key is up. Ages
+    // compare as unsigned; on a tie the lower index wins.
+    const auto oldest = [this] (bool releasedOnly)
+    {
+        int found = -1;
+        for (int i = 0; i < numVoices; ++i)
+            if ((!releasedOnly || !voices[i].gate) && (found < 0 || voices[i].age < voices[found].age))
+                found = i;
+        return found;
+    };
+    const int released = oldest (true);
+    return released >= 0 ? released : oldest (false);
+}
+
+void Engine::noteOn (int note, int midiVelocity, const Settings& settings) noexcept
+{
+    auto& voice = voices[chooseVoice (note)];
+    const float velocity = std::min (10.0f, (float) midiVelocity / 127.0f * 10.0f);
+    ++noteCounter;
+    voice.start (note, velocity, noteCounter, settings, steps);
+}
+
+void Engine::noteOff (int note) noexcept
+{
+    for (auto& voice : voices)
+        if (voice.active && voice.gate && voice.note == note)
+            voice.release();
+}
+
+void Engine::allNotesOff() noexcept
+{
+    for (auto& voice : voices)
+        if (voice.active)
+            voice.release();
+}
+
+void Engine::silence() noexcept
+{
+    for (auto& voice : voices)
+        voice.stop();
+}
+
+void Engine::clockPulse (int seq, const Settings& settings) noexcept
+{
+    steps[seq] = (steps[seq] + 1) % stepsPerSequence;
+
+    const auto& sequencer = settings.seq[seq];
+    for (auto& voice : voices)
+    {
+        if (!voice.active)
+            continue;
+        // A timed sequence stops for a voice once its length has passed.
+        if (sequencer.timed && voice.time > (double) sequencer.timedLength)
+            continue;
+        voice.seqStep[seq] = sequencer.syncStart ? (voice.seqStep[seq] + 1) % stepsPerSequence
+                                                 : steps[seq];
+    }
+}
+
+void Engine::render (float* busL, float* busR, int n, const Settings& settings) noexcept
+{
+    for (auto& voice : voices)
+        voice.render (busL, busR, n, settings, levels);
+}
+
+int Engine::numActiveVoices() const noexcept
+{
+    return (int) std::count_if (std::begin (voices), std::end (voices), [] (const Voice& v)
+                                { return v.active; });
 }
 } // namespace Vespra

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 namespace Vespra
 {
 struct SampleData;
@@ -11,12 +13,12 @@ struct EnvelopeSettings
 
 struct SequencerSettings
 {
-    float steps[8] {};       // octaves, quantised to semitones
+    float steps[8]{}; // octaves, quantised to semitones
     float amount = 0;
     bool syncStart = false;
     bool timed = false;
     float glideHz = 0;
-    float timedLength = 0;   // seconds
+    float timedLength = 0; // seconds
 };
 
 /** The per-block snapshot of the parameters the voices and clocks read, in
@@ -26,8 +28,8 @@ struct Settings
     double sampleRate = 44100.0;
     float bend = 0;
     float osc1Octave = 0;
-    float harm[8] {};
-    float harmEnv[8] {};
+    float harm[8]{};
+    float harmEnv[8]{};
     bool osc1Sync = false;
     float syncPitch = 0;
     float envSync = 0;
@@ -40,11 +42,11 @@ struct Settings
     bool fmFix = false;
     int fmSampleRoute = 0;
     float noiseCutoff = 0;
-    float resPitch[3] {};
-    float resLevel[3] {};
+    float resPitch[3]{};
+    float resLevel[3]{};
     EnvelopeSettings env[4];
-    float envVelocity[4] {};
-    float send[4][2] {};
+    float envVelocity[4]{};
+    float send[4][2]{};
     SequencerSettings seq[3];
     const SampleData* sample = nullptr;
     float smpPitch = 0;
@@ -58,5 +60,9 @@ struct Settings
     float smpStart = 0;
     float smpEnd = 1;
     float normGain = 1;
+
+    /** Rebuilds every field from the raw parameter values (display units,
+        indexed as the parameter table), each read once. Audio thread. */
+    void update (const std::atomic<float>* const* params, double newSampleRate, float pitchBend, const SampleData* currentSample) noexcept;
 };
 } // namespace Vespra

@@ -6,12 +6,13 @@
 namespace Vespra
 {
 /** Reads a circular delay line `delay` samples behind `writeIndex`, with linear
-    interpolation. The delay is clamped to 1 .. size - 2 samples so the read
-    never touches the sample about to be written nor leaves the buffer. */
+    interpolation. The delay is clamped to 1 .. size - 2 samples (a NaN delay
+    reads 1) so the read never touches the sample about to be written nor
+    leaves the buffer. */
 inline float readDelayLine (const std::vector<float>& buffer, int writeIndex, float delay) noexcept
 {
     const int size = (int) buffer.size();
-    const float clamped = delay < 1.0f ? 1.0f : std::min (delay, (float) (size - 2));
+    const float clamped = delay >= 1.0f ? std::min (delay, (float) (size - 2)) : 1.0f;
 
     float position = (float) writeIndex - clamped;
     if (position < 0.0f)

@@ -1,23 +1,126 @@
 #include "Echo.h"
 
+#include "DelayRead.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace Vespra
 {
+namespace
+{
+    constexpr float barDivisors[] = { 16.0f, 8.0f, 4.0f, 3.0f, 2.0f, 1.0f, 0.5f, 0.25f };
+
+    /** The delay in samples for a time choice: a fraction of a 4/4 bar at the
+        tempo, kept within 1 ms .. 2 s. */
+    float delaySamples (int timeIndex, float barSeconds, float rate)
+    {
+        return std::clamp (barSeconds / echoBars (timeIndex), 0.001f, 2.0f) * rate;
+    }
+} // namespace
+
+float echoBars (int index) noexcept
+{
+    return barDivisors[std::clamp (index, 0, 7)];
+}
+
+//==============================================================================
 void Echo::Line::prepare (double sampleRate)
 {
     buffer.assign ((size_t) std::max (4, (int) std::floor (2.0 * sampleRate) + 8), 0.0f);
     writeIndex = 0;
+    reset();
+}
+
+void Echo::Line::reset()
+{
+    std::fill (buffer.begin(), buffer.end(), 0.0f);
     currentDelay = -1.0f;
     gain = 1.0f;
     fading = false;
 }
 
+float Echo::Line::process (float input, float targetDelay, float feedback, float smoothing, float fadeStep)
+{
+    if (currentDelay < 0.0f)
+        currentDelay = targetDelay;
+
+    if (!fading)
+    {
+        if (std::abs (targetDelay - currentDelay) > 0.03f * targetDelay)
+        {
+            fading = true;
+        }
+        else
+        {
+            gain = std::min (1.0f, gain + fadeStep);
+            currentDelay = smoothing * (currentDelay - targetDelay) + targetDelay;
+        }
+    }
+
+    if (fading)
+    {
+        gain -= fadeStep;
+        if (gain <= 0.0f)
+        {
+            // Faded out at the old delay: start again on an empty line at the new one.
+            gain = 0.0f;
+            currentDelay = targetDelay;
+            std::fill (buffer.begin(), buffer.end(), 0.0f);
+            fading = false;
+        }
+    }
+
+    const float out = readDelayLine (buffer, writeIndex, currentDelay) * gain;
+    buffer[(size_t) writeIndex] = input + feedback * out;
+    if (++writeIndex == (int) buffer.size())
+        writeIndex = 0;
+    return out;
+}
+
+//==============================================================================
 void Echo::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
-    left.prepare (newSampleRate);
-    right.prepare (newSampleRate);
+    leftLine.prepare (newSampleRate);
+    rightLine.prepare (newSampleRate);
+}
+
+void Echo::reset()
+{
+    leftLine.reset();
+    rightLine.reset();
+}
+
+void Echo::process (float* left, float* right, int numSamples, const Settings& settings, double tempo)
+{
+    const float rate = (float) sampleRate;
+    const float barSeconds = 240.0f / (float) tempo;
+    const float targetL = delaySamples (settings.timeL, barSeconds, rate);
+    const float targetR = delaySamples (settings.timeR, barSeconds, rate);
+    const float feedbackL = std::clamp (settings.repeatL / 10.0f, 0.0f, 0.8f);
+    const float feedbackR = std::clamp (settings.repeatR / 10.0f, 0.0f, 0.8f);
+    const float amountL = settings.amountL / 10.0f;
+    const float amountR = settings.amountR / 10.0f;
+    const float width = settings.width / 10.0f;
+    const float onTarget = settings.on ? 1.0f : 0.0f;
+    const float smoothing = std::exp (-1.0f / (0.05f * rate)); // 50 ms glide
+    const float onSmoothing = std::exp (-1.0f / (0.01f * rate)); // 10 ms on/off
+    const float fadeStep = 1.0f / (0.015f * rate); // 15 ms crossfade
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        onGain = (onGain - onTarget) * onSmoothing + onTarget;
+
+        // The lines run whether the echo is on or off, so switching it back on
+        // brings back the echoes of what was played meanwhile.
+        const float wetL = leftLine.process (left[i], targetL, feedbackL, smoothing, fadeStep);
+        const float wetR = rightLine.process (right[i], targetR, feedbackR, smoothing, fadeStep);
+
+        const float l = left[i] + wetL * amountL * onGain;
+        const float r = right[i] + wetR * amountR * onGain;
+        left[i] = l + width * r;
+        right[i] = r + width * l;
+    }
 }
 } // namespace Vespra

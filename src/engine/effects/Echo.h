@@ -4,25 +4,63 @@
 
 namespace Vespra
 {
-/** Tempo-synced stereo echo: two delay lines that crossfade on a time jump. */
-struct Echo
-{
-    struct Line
-    {
-        std::vector<float> buffer;
-        int writeIndex = 0;
-        float currentDelay = -1.0f; // -1: unset
-        float gain = 1.0f;
-        bool fading = false;
+/** The divisor of a bar for an echo time choice ("1/16 bar" .. "4 bars");
+    the index is clamped to 0..7. */
+float echoBars (int index) noexcept;
 
-        void prepare (double sampleRate);
+/** Tempo-synced stereo echo: two feedback delay lines that glide through small
+    time changes and crossfade through an emptied line on larger ones, a
+    switchable wet mix and a width control that crosses the sides. Audio thread
+    only, apart from prepare. */
+class Echo
+{
+public:
+    /** One block's settings, in the parameters' display units. */
+    struct Settings
+    {
+        int timeL = 0, timeR = 0; // time choice indices, see echoBars
+        float repeatL = 0.0f, repeatR = 0.0f; // feedback in tenths, 0..8
+        float amountL = 0.0f, amountR = 0.0f; // wet level in tenths, 0..10
+        float width = 0.0f; // 0 sides apart .. 10 each side fully into the other
+        bool on = true;
     };
 
-    Line left, right;
-    double sampleRate = 44100.0;
-    float onGain = 1.0f; // glides toward the Echo On switch; never reset
+    /** One delay line. A jump of its delay by more than 3 % fades the line out,
+        empties it and fades back in at the new delay; smaller changes glide. */
+    class Line
+    {
+    public:
+        /** Sizes the line for 2 s plus a margin and clears it (never while audio runs). */
+        void prepare (double sampleRate);
 
-    /** Sizes both lines for 2 s and clears them (message thread, before audio runs). */
+        /** Empties the line and forgets its delay; the write position stays. */
+        void reset();
+
+        /** One sample through the line; returns its wet output. targetDelay is
+            in samples, smoothing the glide coefficient, fadeStep the crossfade's
+            gain change per sample. */
+        float process (float input, float targetDelay, float feedback, float smoothing, float fadeStep);
+
+    private:
+        std::vector<float> buffer;
+        int writeIndex = 0;
+        float currentDelay = -1.0f; // samples; -1: unset
+        float gain = 1.0f; // crossfade gain, 0..1
+        bool fading = false; // a jump is under way: the gain is falling
+    };
+
+    /** Sizes both lines for the rate and clears them; the on-gain keeps its value. */
     void prepare (double newSampleRate);
+
+    /** Empties both lines; the on-gain and the write positions stay. */
+    void reset();
+
+    /** Processes both buses in place. tempo is in beats per minute. */
+    void process (float* left, float* right, int numSamples, const Settings& settings, double tempo);
+
+private:
+    Line leftLine, rightLine;
+    double sampleRate = 44100.0;
+    float onGain = 1.0f; // glides toward the on switch; set once, never reset
 };
 } // namespace Vespra

@@ -1,20 +1,51 @@
 #pragma once
 
+#include "../Settings.h"
+
 namespace Vespra
 {
 /** Attack-decay-sustain-release envelope with a linear attack and exponential
-    decay and release, stepped once per sample. */
+    decay and release, stepped once per sample. Levels run 0..1; the knob
+    values that set it up are read only at note-on. */
 struct Envelope
 {
-    enum State { Off = 0, Attack = 1, Decay = 2, Sustain = 3, Release = 4 };
+    enum State
+    {
+        Off = 0,
+        Attack = 1,
+        Decay = 2,
+        Sustain = 3,
+        Release = 4
+    };
 
     int state = Off;
     float level = 0;
-    float attackInc = 1;
-    float decayCoef = 0;
-    float releaseCoef = 0;
+    float attackInc = 1; // level added per sample in Attack
+    float decayCoef = 0; // per-sample factor of the distance to sustain in Decay
+    float releaseCoef = 0; // per-sample factor of the level in Release
     float sustain = 1;
 
-    void stop() noexcept { state = Off; level = 0; }
+    /** Note-on: coefficients from the knobs, then Attack from the level where
+        it stands (a retrigger does not jump back to 0). */
+    void start (const EnvelopeSettings& knobs, float sampleRate) noexcept;
+
+    /** Note-off: any stage but Off goes to Release. */
+    void release() noexcept
+    {
+        if (state != Off)
+            state = Release;
+    }
+
+    /** Silence at once. */
+    void stop() noexcept
+    {
+        state = Off;
+        level = 0;
+    }
+
+    bool isOff() const noexcept { return state == Off; }
+
+    /** Advances one sample and returns the new level. */
+    float step() noexcept;
 };
 } // namespace Vespra

@@ -1,0 +1,99 @@
+#include "engine/stretch/Stretcher.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace
+{
+constexpr float benchRate = 48000.0f;
+constexpr int sliceFrames = 32;
+
+/** Ten seconds of a stereo 110 Hz sawtooth with some noise: many partials
+    and noisy regions, as a recorded sample brings. */
+struct BenchInput
+{
+    std::vector<float> left, right;
+
+    BenchInput()
+    {
+        const auto length = (size_t) (10.0f * benchRate);
+        std::mt19937 random (3);
+        std::normal_distribution<float> noise (0.0f, 0.02f);
+        left.resize (length);
+        right.resize (length);
+        for (size_t i = 0; i < length; ++i)
+        {
+            const float phase = std::fmod (110.0f * (float) i / benchRate, 1.0f);
+            left[i] = 0.3f * (2.0f * phase - 1.0f) + noise (random);
+            right[i] = 0.8f * left[i] + noise (random);
+        }
+    }
+
+    const float* channels[2] {};
+
+    const float* const* at (size_t frame)
+    {
+        channels[0] = left.data() + frame % (left.size() - 8192);
+        channels[1] = right.data() + frame % (right.size() - 8192);
+        return channels;
+    }
+};
+
+std::unique_ptr<Vespra::Stretcher> makeStretcher (bool keepFormants)
+{
+    auto stretcher = std::make_unique<Vespra::Stretcher>();
+    stretcher->configure (2, benchRate);
+    stretcher->setTransposeFactor (1.5f);
+    stretcher->setFormantFactor (1.0f, keepFormants);
+    return stretcher;
+}
+
+/** Keep Length voices in 32-frame slices as the sampler runs them. Args: the
+    number of stretchers, formant compensation. xRealTime: seconds of audio
+    per second of computing for all of them together. */
+void stretcherSlices (benchmark::State& state)
+{
+    const auto count = (size_t) state.range (0);
+    std::vector<std::unique_ptr<Vespra::Stretcher>> stretchers;
+    for (size_t i = 0; i < count; ++i)
+        stretchers.push_back (makeStretcher (state.range (1) != 0));
+    BenchInput input;
+    std::vector<float> outL (sliceFrames), outR (sliceFrames);
+    float* outputs[] { outL.data(), outR.data() };
+    size_t frame = 0;
+    for (auto _ : state)
+    {
+        for (auto& stretcher : stretchers)
+            stretcher->process (input.at (frame), sliceFrames, outputs, sliceFrames);
+        frame += sliceFrames;
+        benchmark::DoNotOptimize (outL.data());
+    }
+    state.counters["xRealTime"] = benchmark::Counter (sliceFrames / benchRate, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+BENCHMARK (stretcherSlices)->ArgsProduct ({ { 1, 8 }, { 0, 1 } })->ArgNames ({ "stretchers", "keepFormants" })->Unit (benchmark::kMicrosecond);
+
+/** The note-on priming: reset, seek of the input latency and process of the
+    output latency into a spare buffer. */
+void stretcherPriming (benchmark::State& state)
+{
+    auto stretcher = makeStretcher (true);
+    BenchInput input;
+    const int seekFrames = stretcher->inputLatency(), warmFrames = stretcher->outputLatency();
+    std::vector<float> spareL ((size_t) warmFrames), spareR ((size_t) warmFrames);
+    float* spare[] { spareL.data(), spareR.data() };
+    for (auto _ : state)
+    {
+        stretcher->reset();
+        stretcher->seek (input.at (0), seekFrames, 1.0);
+        stretcher->process (input.at ((size_t) seekFrames), warmFrames, spare, warmFrames);
+        benchmark::DoNotOptimize (spareL.data());
+    }
+}
+
+BENCHMARK (stretcherPriming)->Unit (benchmark::kMicrosecond);
+} // namespace

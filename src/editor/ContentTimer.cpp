@@ -1,0 +1,120 @@
+// The panel's 33 ms tick: animation time and twinkles, section meters and
+// step highlights, the program list, the Record button, the sample view and
+// the notice count-down. Repaints only what changed.
+
+#include "editor/VespraContent.h"
+
+#include "PluginProcessor.h"
+
+namespace
+{
+    constexpr double secondsPerTick = 1.0 / 30.0;
+    constexpr float meterThreshold = 0.03f; // smaller meter moves are not redrawn
+    constexpr float meterGain = 3.0f;
+} // namespace
+
+void VespraContent::timerCallback()
+{
+    advanceTwinkles();
+    followMeters();
+    followVoices();
+    collectSky();
+    followProgram();
+    followRecorder();
+    if (sampleView != nullptr)
+        sampleView->refresh();
+    countDownNotice();
+}
+
+void VespraContent::advanceTwinkles()
+{
+    time += secondsPerTick;
+    for (const auto& twinkle : twinkles)
+    {
+        const auto area = twinkleArea (twinkle);
+        if (! area.isEmpty())
+            repaint (area);
+    }
+}
+
+void VespraContent::followMeters()
+{
+    const bool sounding = processor.activeVoices.load() >= 1;
+    for (auto& section : sections)
+    {
+        if (section.levelIndex >= 0)
+        {
+            const float l = juce::jmin (meterGain * processor.sourceLevels[(size_t) section.levelIndex].load(), 1.0f);
+            if (std::abs (l - section.level) > meterThreshold)
+            {
+                section.level = l;
+                repaint (meterArea (section));
+            }
+        }
+
+        if (section.stepIndex >= 0)
+        {
+            const int s = sounding ? processor.shownSteps[(size_t) section.stepIndex].load() : -1;
+            if (s != section.step)
+            {
+                section.step = s;
+                repaint (section.area);
+            }
+        }
+    }
+}
+
+void VespraContent::followVoices()
+{
+    const int voices = processor.activeVoices.load();
+    if (voices != voicesShown)
+    {
+        voicesShown = voices;
+        if (showLabels)
+            repaint (voicesArea());
+    }
+}
+
+void VespraContent::collectSky()
+{
+    if (auto sky = skyBuilder.collect())
+    {
+        if (std::abs (sky->scale - renderScale) <= skyScaleTolerance)
+        {
+            background = sky->image;
+            backgroundScale = sky->scale;
+        }
+        repaint(); // with the new sky, or to start one for the scale wanted now
+    }
+}
+
+void VespraContent::followProgram()
+{
+    const int current = processor.getCurrentProgram();
+    if (patchBox.getSelectedId() == current + 1)
+    {
+        const auto shown = patchBox.getText().fromFirstOccurrenceOf ("  ", false, false);
+        if (shown == processor.getProgramName (current))
+            return;
+    }
+    refreshPatchList();
+}
+
+void VespraContent::followRecorder()
+{
+    if (recordButton == nullptr)
+        return;
+
+    const int state = processor.recorder.state.load();
+    const bool running = state == Vespra::Recorder::Armed || state == Vespra::Recorder::Recording;
+    const juce::String text (running ? "Stop" : "Record");
+    if (recordButton->getButtonText() != text)
+        recordButton->setButtonText (text);
+    recordButton->setToggleState (running, juce::dontSendNotification);
+}
+
+void VespraContent::countDownNotice()
+{
+    if (noticeTicks > 0 && --noticeTicks == 0)
+        repaint (noticeStrip());
+}

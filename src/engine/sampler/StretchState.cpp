@@ -1,0 +1,8 @@
+#include "StretchState.h"
+
+namespace Vespra
+{
+void StretchState::prepare (double)
+{
+}
+} // namespace Vespra

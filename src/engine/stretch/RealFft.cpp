@@ -1,0 +1,74 @@
+#include "RealFft.h"
+
+#include <algorithm>
+#include <mutex>
+#include <new>
+
+namespace Vespra
+{
+namespace
+{
+    std::mutex& plannerMutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+
+    template <typename Array>
+    Array checked (Array array, size_t bytes)
+    {
+        if (array == nullptr)
+            throw std::bad_alloc();
+        std::fill_n (reinterpret_cast<char*> (array.get()), bytes, 0);
+        return array;
+    }
+} // namespace
+
+FftReals allocateReals (int count)
+{
+    return checked (FftReals (fftwf_alloc_real ((size_t) count)), sizeof (float) * (size_t) count);
+}
+
+FftBins allocateBins (int count)
+{
+    return checked (FftBins (fftwf_alloc_complex ((size_t) count)), sizeof (fftwf_complex) * (size_t) count);
+}
+
+RealFft::~RealFft()
+{
+    const std::lock_guard<std::mutex> lock (plannerMutex());
+    destroyPlans();
+}
+
+void RealFft::prepare (int size)
+{
+    // Measuring overwrites the arrays, so the plans are made on scratch ones.
+    auto time = allocateReals (size);
+    auto bins = allocateBins (size / 2 + 1);
+    const std::lock_guard<std::mutex> lock (plannerMutex());
+    destroyPlans();
+    forwardPlan = fftwf_plan_dft_r2c_1d (size, time.get(), bins.get(), FFTW_MEASURE);
+    inversePlan = fftwf_plan_dft_c2r_1d (size, bins.get(), time.get(), FFTW_MEASURE);
+    if (forwardPlan == nullptr || inversePlan == nullptr)
+        throw std::bad_alloc();
+}
+
+void RealFft::forward (float* time, fftwf_complex* bins) const noexcept
+{
+    fftwf_execute_dft_r2c (forwardPlan, time, bins);
+}
+
+void RealFft::inverse (fftwf_complex* bins, float* time) const noexcept
+{
+    fftwf_execute_dft_c2r (inversePlan, bins, time);
+}
+
+void RealFft::destroyPlans() noexcept
+{
+    if (forwardPlan != nullptr)
+        fftwf_destroy_plan (forwardPlan);
+    if (inversePlan != nullptr)
+        fftwf_destroy_plan (inversePlan);
+    forwardPlan = inversePlan = nullptr;
+}
+} // namespace Vespra

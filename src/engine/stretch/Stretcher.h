@@ -1,0 +1,72 @@
+#pragma once
+
+#include "RealFft.h"
+#include "SpectralShifter.h"
+
+#include <vector>
+
+namespace Vespra
+{
+/** Pitch shifter with the length kept, for the sampler's Keep Length mode:
+    a short-time Fourier transform of 0.12 s Hann windows every 0.03 s,
+    zero-padded to a power of two, whose frames SpectralShifter transposes
+    before they are added back together. The frames are zero-phase (centred
+    on the transform's first sample), so the transposed output keeps the
+    input's timing: every output frame belongs to the input frame exactly
+    inputLatency() + outputLatency() frames earlier, at any transpose factor.
+    configure allocates and plans; nothing else allocates. After configure
+    every call comes from one thread at a time (the audio thread). */
+class Stretcher
+{
+public:
+    /** The default preset for a rate: a block of int (0.12 rate) and an
+        interval of int (0.03 rate) frames. Not while audio runs. */
+    void configure (int channels, float sampleRate);
+
+    /** Frames that seek takes before the first process call (the interval). */
+    int inputLatency() const noexcept { return hopSize; }
+
+    /** Frames whose output belongs to the time before the seek's input. */
+    int outputLatency() const noexcept { return blockSize - hopSize; }
+
+    /** Forgets all input and output. */
+    void reset() noexcept;
+
+    /** Takes input without giving output; only a playback rate of 1 (the
+        input at its natural rate) is supported. */
+    void seek (const float* const* inputs, int numFrames, double playbackRate) noexcept;
+
+    /** Takes numInputFrames and gives as many output frames, transposed. The
+        two counts must be equal; any count from 1 up. */
+    void process (const float* const* inputs, int numInputFrames, float* const* outputs, int numOutputFrames) noexcept;
+
+    /** Frequency factor, limited to 2^-6 .. 2^6; takes effect at the next interval. */
+    void setTransposeFactor (float factor) noexcept;
+
+    /** compensate keeps the spectral envelope (formants) in place, moved by
+        factor, while the partials are transposed; without it the envelope
+        moves with the partials (and by factor). Takes effect at the next interval. */
+    void setFormantFactor (float factor, bool compensate) noexcept;
+
+private:
+    void prepareWindows();
+    void run (const float* const* inputs, float* const* outputs, int numFrames) noexcept;
+    void transformFrame() noexcept;
+    void analyseChannel (int channel) noexcept;
+    void addChannelOutput (int channel) noexcept;
+
+    int numChannels = 0;
+    int blockSize = 0, hopSize = 0, fftSize = 0;
+    int centre = 0;          // the window's sample that lands on the transform's first
+    int sinceFrame = 0;      // frames taken since the last transform, 0 .. hopSize
+    std::vector<float> analysisWindow, synthesisWindow;
+    std::vector<std::vector<float>> history; // per channel, the last blockSize input frames
+    std::vector<std::vector<float>> pending; // per channel, output still being added up
+    RealFft fft;
+    FftReals frame;
+    FftBins shiftedBins;
+    SpectralShifter shifter;
+    float transpose = 1, formantFactor = 1;
+    bool compensateFormants = false;
+};
+} // namespace Vespra

@@ -1,0 +1,196 @@
+#include "engine/oscillators/FmOsc.h"
+#include "RenderHelpers.h"
+#include "SignalMeasures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using Vespra::FmOsc;
+
+namespace
+{
+constexpr double rate = 44100.0;
+constexpr float a440 = 5.0f;
+
+struct FmRig
+{
+    explicit FmRig (const Vespra::Settings& s)
+        : settings (s) {}
+
+    std::vector<float> run (float pitch, int numSamples, float env2Out = 0.0f)
+    {
+        std::vector<float> out ((size_t) numSamples);
+        for (int start = 0; start < numSamples; start += 32)
+        {
+            osc.setUp (settings, pitch, env2Out, rate);
+            for (int i = start; i < std::min (numSamples, start + 32); ++i)
+                out[(size_t) i] = osc.next (settings, sampler.nextFrame (settings, i - start), sampler);
+        }
+        return out;
+    }
+
+    Vespra::Settings settings;
+    FmOsc osc;
+    Vespra::StretchState stretch;
+    Vespra::SamplerPart sampler{ stretch };
+};
+
+struct TypeCase
+{
+    int type;
+    bool free;
+    float expectedPeak;
+};
+
+class FmType : public ::testing::TestWithParam<TypeCase>
+{
+};
+} // namespace
+
+TEST_P (FmType, OnlyTypeAWithKeyHearsItsModulators)
+{
+    const auto c = GetParam();
+    auto s = VespraTest::quietSettings (rate);
+    s.fmType = c.type;
+    s.fmFix = c.free;
+    s.fmFreq = 0.0f;
+    s.fmDepth = 0.0f; // no modulation: what is heard is what is summed
+
+    FmRig rig (s);
+    const auto out = rig.run (a440, 44100);
+    EXPECT_NEAR (VespraTest::peakOf (out), c.expectedPeak, 0.01f);
+    const double carrier = VespraTest::amplitudeAt (out.data(), 44100, 440.0, rate);
+    EXPECT_NEAR (carrier, c.type == FmOsc::typeA && !c.free ? 11.0 : 5.0, 0.05);
+}
+
+// Type A's modulators sit at the carrier's own pitch and phase: 3 * 2 + 5 = 11.
+INSTANTIATE_TEST_SUITE_P (Types, FmType, ::testing::Values (TypeCase{ 0, false, 11.0f }, TypeCase{ 0, true, 5.0f }, TypeCase{ 1, false, 5.0f }, TypeCase{ 3, false, 5.0f }, TypeCase{ 6, false, 5.0f }, TypeCase{ 6, true, 5.0f }));
+
+TEST (FmOsc, TypesSetTheModulatorOctaves)
+{
+    const float mod1[]{ 0, 0, 0, 1, 1, 2, 2.6666667f };
+    const float mod2[]{ 0, 1, 2, 1, 2, 2, 0 };
+    auto s = VespraTest::quietSettings (rate);
+    s.fmFreq = 0.0f;
+    for (int type = 0; type < 7; ++type)
+    {
+        s.fmType = type;
+        FmOsc osc;
+        osc.setUp (s, a440, 0.0f, rate);
+        EXPECT_NEAR (std::log2 (osc.inc[FmOsc::mod1] / osc.inc[FmOsc::carrier]), mod1[type], 1.0e-5) << type;
+        EXPECT_NEAR (std::log2 (osc.inc[FmOsc::mod2] / osc.inc[FmOsc::carrier]), mod2[type], 1.0e-5) << type;
+    }
+}
+
+TEST (FmOsc, FreeModulatorsIgnoreTheNoteAndKeyModulatorsFollowIt)
+{
+    auto s = VespraTest::quietSettings (rate);
+    s.fmFreq = 0.5f;
+    s.fmType = 1;
+
+    for (const bool free : { false, true })
+    {
+        s.fmFix = free;
+        FmOsc low, high;
+        low.setUp (s, a440, 0.0f, rate);
+        high.setUp (s, a440 + 1.0f, 0.0f, rate);
+        EXPECT_NEAR (high.inc[FmOsc::carrier] / low.inc[FmOsc::carrier], 2.0, 1.0e-6);
+        EXPECT_NEAR (high.inc[FmOsc::mod1] / low.inc[FmOsc::mod1], free ? 1.0 : 2.0, 1.0e-6);
+    }
+
+    // Free: the modulators stand at pitch Freqs + offset from 0 (A at 440 Hz is 5).
+    s.fmFix = true;
+    s.fmFreq = 5.0f;
+    FmOsc osc;
+    osc.setUp (s, 2.0f, 0.0f, rate);
+    EXPECT_NEAR (osc.inc[FmOsc::mod1] * rate, 440.0, 1.0e-3);
+    EXPECT_NEAR (osc.inc[FmOsc::mod2] * rate, 880.0, 1.0e-3);
+}
+
+TEST (FmOsc, FreqsMoveInWholeSemitonesAndTuneDetunesTheModulatorsApart)
+{
+    auto s = VespraTest::quietSettings (rate);
+    s.fmType = 0;
+    s.fmFreq = 0.04f; // below half a semitone: none
+    s.fmDetune = 0.01f; // Key: octaves as they stand
+    FmOsc osc;
+    osc.setUp (s, a440, 0.0f, rate);
+    EXPECT_NEAR (std::log2 (osc.inc[FmOsc::mod1] / osc.inc[FmOsc::carrier]), 0.01, 1.0e-5);
+    EXPECT_NEAR (std::log2 (osc.inc[FmOsc::mod2] / osc.inc[FmOsc::carrier]), -0.01, 1.0e-5);
+
+    s.fmFix = true; // Free: the Tune knob reaches 500 times as far
+    s.fmFreq = 0.05f; // rounds to one semitone
+    s.fmDetune = 0.001f;
+    osc.setUp (s, a440, 0.0f, rate);
+    EXPECT_NEAR (std::log2 (osc.inc[FmOsc::mod1] * rate / 440.0), 1.0 / 12.0 - 5.0 + 0.5, 1.0e-5);
+}
+
+TEST (FmOsc, Env2SweepsTheModulators)
+{
+    auto s = VespraTest::quietSettings (rate);
+    s.fmSweep = 1.5f;
+    FmOsc osc;
+    osc.setUp (s, a440, 10.0f, rate);
+    EXPECT_NEAR (std::log2 (osc.inc[FmOsc::mod1] / osc.inc[FmOsc::carrier]), 1.5, 1.0e-5);
+    osc.setUp (s, a440, 5.0f, rate);
+    EXPECT_NEAR (std::log2 (osc.inc[FmOsc::mod2] / osc.inc[FmOsc::carrier]), 0.75, 1.0e-5);
+}
+
+TEST (FmOsc, DepthPutsSidebandsAroundTheCarrier)
+{
+    auto s = VespraTest::quietSettings (rate);
+    s.fmType = 3; // Mod 1 an octave up
+    s.fmFreq = 0.0f;
+    const double sideband = 3.0 * 440.0; // carrier + modulator
+
+    for (const float depth : { 0.0f, 5.0f })
+    {
+        s.fmDepth = depth;
+        FmRig rig (s);
+        const auto out = rig.run (a440, 44100);
+        const double level = VespraTest::amplitudeAt (out.data(), 44100, sideband, rate);
+        if (depth == 0.0f)
+            EXPECT_LT (level, 1.0e-3);
+        else
+            EXPECT_GT (level, 0.5);
+    }
+}
+
+TEST (FmOsc, SampleRoutesNeedASampleOfAtLeastTwoFrames)
+{
+    auto s = VespraTest::quietSettings (rate);
+    s.fmType = 3;
+    s.fmFreq = 0.0f;
+    s.fmDepth = 5.0f;
+    s.fmSampleRoute = FmOsc::routeMod1;
+
+    FmRig normal (s);
+    const auto reference = normal.run (a440, 4410);
+
+    // No sample, or a 1-frame sample: the route is off and FM is unchanged.
+    const auto oneFrame = VespraTest::makeSample (1);
+    for (const Vespra::SampleData* sample : { static_cast<const Vespra::SampleData*> (nullptr), static_cast<const Vespra::SampleData*> (oneFrame.get()) })
+    {
+        auto routed = s;
+        routed.fmSampleRoute = FmOsc::routeMod1;
+        routed.sample = sample;
+        FmRig rig (routed);
+        EXPECT_EQ (rig.run (a440, 4410), reference);
+    }
+
+    // With a sample, Mod 1 is the sampler's mono value: silent while its part
+    // does not play, which leaves the carrier unmodulated.
+    const auto sample = VespraTest::makeSample (1000);
+    s.sample = sample.get();
+    FmRig rig (s);
+    const auto out = rig.run (a440, 44100);
+    EXPECT_LT (VespraTest::amplitudeAt (out.data(), 44100, 3.0 * 440.0, rate), 1.0e-3);
+    EXPECT_NEAR (VespraTest::amplitudeAt (out.data(), 44100, 440.0, rate), 5.0, 0.01);
+
+    // The Carrier route plays the sampler's carrier value: nothing while it is silent.
+    s.fmSampleRoute = FmOsc::routeCarrier;
+    FmRig carrierRig (s);
+    EXPECT_EQ (VespraTest::peakOf (carrierRig.run (a440, 4410)), 0.0f);
+}

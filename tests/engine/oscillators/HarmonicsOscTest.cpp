@@ -1,0 +1,161 @@
+#include "engine/oscillators/HarmonicsOsc.h"
+#include "RenderHelpers.h"
+#include "SignalMeasures.h"
+#include "engine/Pitch.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using Vespra::HarmonicsOsc;
+
+namespace
+{
+constexpr double rate = 44100.0;
+
+float pitchOf (double hz)
+{
+    return (float) (5.0 + std::log2 (hz / 440.0));
+}
+
+Vespra::Settings allHarmonics()
+{
+    auto s = VespraTest::quietSettings (rate);
+    for (auto& h : s.harm)
+        h = 10.0f;
+    return s;
+}
+
+std::vector<float> run (HarmonicsOsc& osc, int numSamples)
+{
+    std::vector<float> out ((size_t) numSamples);
+    for (auto& x : out)
+        x = osc.next();
+    return out;
+}
+} // namespace
+
+TEST (HarmonicsOsc, SilencesHarmonicsAtOrAbove045OfTheRate)
+{
+    HarmonicsOsc osc;
+    osc.setUp (allHarmonics(), pitchOf (5000.0), 0.0f, rate);
+    for (int n = 1; n <= 8; ++n)
+        EXPECT_EQ (osc.amp[n - 1] > 0.0f, n <= 3) << "harmonic " << n;
+
+    const auto out = run (osc, 44100);
+    for (int n = 1; n <= 4; ++n)
+    {
+        const double level = VespraTest::amplitudeAt (out.data(), 44100, 5000.0 * n, rate);
+        if (n <= 3)
+            EXPECT_GT (level, 1.0) << "harmonic " << n;
+        else
+            EXPECT_LT (level, 1.0e-3) << "harmonic " << n;
+    }
+}
+
+TEST (HarmonicsOsc, FundamentalAbove045OfTheRateSilencesTheOscillator)
+{
+    HarmonicsOsc osc;
+    osc.setUp (allHarmonics(), pitchOf (0.46 * rate), 0.0f, rate);
+    EXPECT_EQ (VespraTest::peakOf (run (osc, 1000)), 0.0f);
+}
+
+TEST (HarmonicsOsc, LevelsAndEnvelopeAmountsSetEachHarmonic)
+{
+    auto s = VespraTest::quietSettings (rate);
+    s.harm[1] = 4.0f;
+    s.harmEnv[1] = 10.0f; // 4 + 10 * 0.5 = 9
+    s.harm[2] = 8.0f;
+    s.harmEnv[2] = 10.0f; // limited to 10
+    s.harm[3] = -3.0f; // below 0: silent
+
+    HarmonicsOsc osc;
+    osc.setUp (s, pitchOf (100.0), 5.0f, rate);
+    EXPECT_FLOAT_EQ (osc.amp[1], 0.9f);
+    EXPECT_FLOAT_EQ (osc.amp[2], 1.0f);
+    EXPECT_EQ (osc.amp[3], 0.0f);
+    EXPECT_EQ (osc.amp[0], 0.0f);
+
+    s = VespraTest::quietSettings (rate);
+    osc.setUp (s, pitchOf (100.0), 10.0f, rate);
+    EXPECT_EQ (VespraTest::peakOf (run (osc, 1000)), 0.0f); // every level 0: silent
+}
+
+TEST (HarmonicsOsc, SumIsHeldToASteadyLevel)
+{
+    HarmonicsOsc osc;
+    osc.setUp (allHarmonics(), pitchOf (100.0), 0.0f, rate);
+    const auto out = run (osc, 4410);
+    // Eight equal harmonics in sine phase sum to at most 8 / sqrt (8) * 5.
+    const float peak = VespraTest::peakOf (out);
+    EXPECT_GT (peak, 5.0f);
+    EXPECT_LE (peak, 5.0f * std::sqrt (8.0f) + 1.0e-3f);
+    EXPECT_NEAR (VespraTest::rmsOf (out), 5.0f / std::sqrt (2.0f), 0.01f);
+}
+
+TEST (HarmonicsOsc, EnvToSyncRaisesThePitchWithSyncOff)
+{
+    auto s = VespraTest::quietSettings (rate);
+    s.harm[0] = 10.0f;
+    s.envSync = 1.0f;
+
+    HarmonicsOsc osc;
+    osc.setUp (s, pitchOf (440.0), 0.0f, rate);
+    const double still = osc.inc;
+    osc.setUp (s, pitchOf (440.0), 10.0f, rate);
+    EXPECT_NEAR (osc.inc / still, 2.0, 1.0e-5);
+    EXPECT_NEAR (VespraTest::frequencyOf (run (osc, 44100), rate), 880.0, 0.01);
+}
+
+TEST (HarmonicsOsc, SyncedAtPitchZeroRunsAtTheMastersFrequency)
+{
+    auto s = VespraTest::quietSettings (rate);
+    s.harm[0] = 10.0f;
+    s.osc1Sync = true;
+
+    HarmonicsOsc osc;
+    osc.setUp (s, pitchOf (440.0), 0.0f, rate);
+    EXPECT_NEAR (osc.syncInc, osc.inc, 1.0e-12);
+    EXPECT_NEAR (VespraTest::frequencyOf (run (osc, 44100), rate), 440.0, 0.01);
+}
+
+TEST (HarmonicsOsc, SyncedAboveTheMasterRepeatsAtTheMastersPeriod)
+{
+    auto s = VespraTest::quietSettings (rate);
+    s.harm[0] = 10.0f;
+    s.osc1Sync = true;
+    s.syncPitch = 0.7f;
+
+    HarmonicsOsc osc;
+    osc.setUp (s, pitchOf (441.0), 0.0f, rate); // a master period of 100 samples
+    const auto out = run (osc, 4410);
+    float largestDifference = 0.0f;
+    for (int i = 1000; i + 100 < (int) out.size(); ++i)
+        largestDifference = std::max (largestDifference, std::abs (out[(size_t) i] - out[(size_t) i + 100]));
+    EXPECT_LT (largestDifference, 0.5f);
+    EXPECT_GT (VespraTest::amplitudeAt (out.data(), 4400, 441.0, rate), 0.3);
+}
+
+TEST (HarmonicsOsc, SyncMasterAtOrAboveTheRateKeepsItsPhaseInRange)
+{
+    auto s = VespraTest::quietSettings (rate);
+    s.harm[0] = 10.0f;
+    s.osc1Sync = true;
+
+    for (const float pitch : { pitchOf (1.01 * rate), pitchOf (3.7 * rate), 20.0f, 40.0f })
+    {
+        HarmonicsOsc osc;
+        osc.setUp (s, pitch, 0.0f, rate);
+        ASSERT_GE (osc.syncInc, 1.0);
+        for (int i = 0; i < 100000; ++i)
+        {
+            const float x = osc.next();
+            ASSERT_TRUE (std::isfinite (x));
+            ASSERT_GE (osc.syncPhase, 0.0);
+            ASSERT_LT (osc.syncPhase, 1.0) << "pitch " << pitch << " sample " << i;
+            ASSERT_GE (osc.phase, 0.0);
+            ASSERT_LT (osc.phase, 1.0);
+        }
+    }
+}

@@ -1,0 +1,491 @@
+#include "AllocationCounter.h"
+#include "SignalMeasures.h"
+#include "engine/stretch/Stretcher.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <functional>
+#include <memory>
+#include <random>
+#include <thread>
+
+using Vespra::Stretcher;
+
+namespace
+{
+constexpr double rate = 44100.0;
+constexpr double pi = 3.141592653589793;
+constexpr double twoPi = 2.0 * pi;
+constexpr int sliceFrames = 32;
+
+using Channels = std::vector<std::vector<float>>;
+
+double toDb (double ratio) { return 20.0 * std::log10 (ratio); }
+double toCents (double ratio) { return 1200.0 * std::log2 (ratio); }
+int framesOf (double seconds) { return (int) std::lround (seconds * rate); }
+
+std::vector<float> sine (double hz, double seconds, double phase = 0.0, float amplitude = 0.5f)
+{
+    std::vector<float> out ((size_t) framesOf (seconds));
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = amplitude * (float) std::sin (twoPi * hz * (double) i / rate + phase);
+    return out;
+}
+
+/** Linear fades over the first and last stretch, so that the ends do not click. */
+std::vector<float> faded (std::vector<float> signal, double seconds)
+{
+    const int ramp = framesOf (seconds), length = (int) signal.size();
+    for (int i = 0; i < ramp; ++i)
+    {
+        signal[(size_t) i] *= (float) i / (float) ramp;
+        signal[(size_t) (length - 1 - i)] *= (float) i / (float) ramp;
+    }
+    return signal;
+}
+
+const std::vector<double> clickTimes { 0.25, 0.5, 0.75 };
+
+std::vector<float> clicks (double seconds)
+{
+    std::vector<float> out ((size_t) framesOf (seconds));
+    for (double time : clickTimes)
+        out[(size_t) framesOf (time)] = 1.0f;
+    return out;
+}
+
+/** Two-pole resonator with the given centre and bandwidth, run in place. */
+void resonate (std::vector<float>& signal, double hz, double bandwidthHz)
+{
+    const double radius = std::exp (-pi * bandwidthHz / rate);
+    const double a1 = 2.0 * radius * std::cos (twoPi * hz / rate), a2 = -radius * radius;
+    double y1 = 0.0, y2 = 0.0;
+    for (auto& sample : signal)
+    {
+        const double y = sample + a1 * y1 + a2 * y2;
+        y2 = y1;
+        y1 = y;
+        sample = (float) y;
+    }
+}
+
+std::vector<const float*> readPointers (const Channels& channels, int offset)
+{
+    std::vector<const float*> pointers;
+    for (const auto& channel : channels)
+        pointers.push_back (channel.data() + offset);
+    return pointers;
+}
+
+std::vector<float*> writePointers (Channels& channels, int offset)
+{
+    std::vector<float*> pointers;
+    for (auto& channel : channels)
+        pointers.push_back (channel.data() + offset);
+    return pointers;
+}
+
+Channels padded (const Channels& input, int before, int after)
+{
+    Channels out;
+    for (const auto& channel : input)
+    {
+        out.emplace_back ((size_t) before, 0.0f);
+        out.back().insert (out.back().end(), channel.begin(), channel.end());
+        out.back().resize (out.back().size() + (size_t) after, 0.0f);
+    }
+    return out;
+}
+
+/** Feeds input in chunks of the given sizes (cycled) and returns what comes
+    out, frame for frame; beforeChunk sees the frame index first. */
+Channels renderChunks (Stretcher& stretcher, const Channels& input, const std::vector<int>& chunks,
+                       const std::function<void (int)>& beforeChunk = nullptr)
+{
+    Channels output (input.size(), std::vector<float> (input[0].size()));
+    const int length = (int) input[0].size();
+    for (int done = 0, chunk = 0; done < length; chunk = (chunk + 1) % (int) chunks.size())
+    {
+        const int count = std::min (chunks[(size_t) chunk], length - done);
+        if (beforeChunk)
+            beforeChunk (done);
+        stretcher.process (readPointers (input, done).data(), count, writePointers (output, done).data(), count);
+        done += count;
+    }
+    return output;
+}
+
+/** Primes the stretcher as the sampler does at note-on (seek of the input
+    latency, output latency frames processed and thrown away) and renders
+    the rest in 32-frame slices: output frame i belongs to input frame i. */
+Channels renderAligned (Stretcher& stretcher, const Channels& input, const std::function<void (int)>& beforeSlice = nullptr)
+{
+    const int seekFrames = stretcher.inputLatency(), warmFrames = stretcher.outputLatency();
+    const int length = (int) input[0].size();
+    const Channels feed = padded (input, 0, seekFrames + warmFrames);
+    stretcher.reset();
+    if (beforeSlice)
+        beforeSlice (0);
+    stretcher.seek (readPointers (feed, 0).data(), seekFrames, 1.0);
+    Channels spare (input.size(), std::vector<float> ((size_t) warmFrames));
+    stretcher.process (readPointers (feed, seekFrames).data(), warmFrames, writePointers (spare, 0).data(), warmFrames);
+    Channels rest;
+    for (const auto& channel : feed)
+        rest.emplace_back (channel.begin() + seekFrames + warmFrames, channel.begin() + seekFrames + warmFrames + length);
+    return renderChunks (stretcher, rest, { sliceFrames }, beforeSlice);
+}
+
+std::unique_ptr<Stretcher> configured (double sampleRate = rate)
+{
+    auto stretcher = std::make_unique<Stretcher>();
+    stretcher->configure (2, (float) sampleRate);
+    return stretcher;
+}
+
+std::vector<float> segment (const std::vector<float>& signal, double fromSeconds, double toSeconds)
+{
+    return { signal.begin() + framesOf (fromSeconds), signal.begin() + framesOf (toSeconds) };
+}
+
+/** Time in seconds of the energy centroid within +-halfWidth of a time. */
+double energyCentroid (const std::vector<float>& signal, double around, double halfWidth, double sampleRate = rate)
+{
+    const int from = std::max (0, (int) std::lround ((around - halfWidth) * sampleRate));
+    const int to = std::min ((int) signal.size(), (int) std::lround ((around + halfWidth) * sampleRate));
+    double weighted = 0.0, total = 0.0;
+    for (int i = from; i < to; ++i)
+    {
+        const double energy = (double) signal[(size_t) i] * signal[(size_t) i];
+        weighted += energy * i;
+        total += energy;
+    }
+    return total > 0.0 ? weighted / total / sampleRate : -1.0;
+}
+
+/** Complex amplitude of one frequency over a stretch of signal. */
+std::complex<double> phasorAt (const float* samples, int numSamples, double hz)
+{
+    std::complex<double> sum;
+    for (int i = 0; i < numSamples; ++i)
+        sum += (double) samples[i] * std::polar (1.0, -twoPi * hz * i / rate);
+    return sum * (2.0 / numSamples);
+}
+} // namespace
+
+//==============================================================================
+class StretcherPitch : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P (StretcherPitch, SineComesOutTransposedAtItsLevel)
+{
+    const int semitones = GetParam();
+    const double factor = std::pow (2.0, semitones / 12.0);
+    auto stretcher = configured();
+    stretcher->setTransposeFactor ((float) factor);
+    const auto input = sine (440.0, 2.0);
+    const auto output = renderAligned (*stretcher, { input, input }, [&] (int) { stretcher->setTransposeFactor ((float) factor); });
+
+    const auto steady = segment (output[0], 0.3, 1.7);
+    const double cents = toCents (VespraTest::frequencyOf (steady, rate) / (440.0 * factor));
+    const double levelDb = toDb (VespraTest::rmsOf (steady) / VespraTest::rmsOf (segment (input, 0.3, 1.7)));
+    RecordProperty ("cents", std::to_string (cents));
+    RecordProperty ("levelDb", std::to_string (levelDb));
+    EXPECT_NEAR (cents, 0.0, 2.0);
+    EXPECT_NEAR (levelDb, 0.0, semitones == 0 ? 0.1 : 1.0);
+    EXPECT_EQ (output[0], output[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P (Semitones, StretcherPitch, ::testing::Values (-24, -12, -5, 0, 7, 12, 24));
+
+//==============================================================================
+class StretcherTiming : public ::testing::TestWithParam<double>
+{
+};
+
+TEST_P (StretcherTiming, ClicksKeepTheirPlaceAfterPriming)
+{
+    auto stretcher = configured();
+    const auto input = clicks (1.0);
+    stretcher->setTransposeFactor ((float) GetParam());
+    const auto output = renderAligned (*stretcher, { input, input });
+    double worst = 0.0;
+    for (double time : clickTimes)
+    {
+        const double error = energyCentroid (output[0], time, 0.05) - time;
+        EXPECT_NEAR (error, 0.0, 0.010) << "click at " << time;
+        worst = std::max (worst, std::abs (error));
+    }
+    RecordProperty ("worstErrorMs", std::to_string (worst * 1000.0));
+}
+
+TEST_P (StretcherTiming, DelayIsTheSumOfTheLatencies)
+{
+    for (double sampleRate : { 44100.0, 48000.0 })
+    {
+        auto stretcher = configured (sampleRate);
+        stretcher->setTransposeFactor ((float) GetParam());
+        const int delay = stretcher->inputLatency() + stretcher->outputLatency();
+        ASSERT_EQ (delay, (int) (0.12 * sampleRate));
+        std::vector<float> input ((size_t) (sampleRate * 0.5) + (size_t) delay);
+        const int clickAt = (int) (0.25 * sampleRate);
+        input[(size_t) clickAt] = 1.0f;
+        const auto output = renderChunks (*stretcher, { input, input }, { sliceFrames });
+        const double expected = (clickAt + delay) / sampleRate;
+        EXPECT_NEAR (energyCentroid (output[1], expected, 0.05, sampleRate), expected, 0.002) << sampleRate;
+        if (GetParam() == 1.0)
+        {
+            const auto loudest = std::max_element (output[1].begin(), output[1].end(),
+                                                   [] (float a, float b) { return std::abs (a) < std::abs (b); });
+            EXPECT_EQ (loudest - output[1].begin(), clickAt + delay);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Factors, StretcherTiming, ::testing::Values (0.25, 0.5, 0.75, 1.0, 1.5, 2.0, 4.0));
+
+//==============================================================================
+class StretcherFormants : public ::testing::TestWithParam<bool>
+{
+};
+
+TEST_P (StretcherFormants, ResonancesStayOrMoveWithThePitch)
+{
+    // A 147 Hz pulse train through resonances at 882 and 2352 Hz, an octave up:
+    // both resonances fall on harmonics of the input and of the output.
+    const bool compensate = GetParam();
+    const int period = 300;
+    const double resonances[] = { 882.0, 2352.0 };
+    std::vector<float> input ((size_t) framesOf (1.5));
+    for (size_t i = 0; i < input.size(); i += period)
+        input[i] = 1.0f;
+    resonate (input, resonances[0], 120.0);
+    resonate (input, resonances[1], 150.0);
+    const float peak = VespraTest::peakOf (input);
+    for (auto& sample : input)
+        sample *= 0.5f / peak;
+
+    auto stretcher = configured();
+    stretcher->setTransposeFactor (2.0f);
+    stretcher->setFormantFactor (1.0f, compensate);
+    const auto output = renderAligned (*stretcher, { input, input });
+
+    // Harmonic levels of the output (f0 294 Hz, 150 frames a period) and the
+    // two strongest local maxima among them.
+    const double f0 = 2.0 * rate / period;
+    const auto steady = segment (output[0], 0.4, 0.4 + 235 * 150 / rate);
+    std::vector<double> levels;
+    for (int harmonic = 1; harmonic * f0 < 7000.0; ++harmonic)
+        levels.push_back (VespraTest::amplitudeAt (steady.data(), (int) steady.size(), harmonic * f0, rate));
+    std::vector<std::pair<double, double>> maxima; // level, frequency
+    for (size_t h = 1; h + 1 < levels.size(); ++h)
+        if (levels[h] > levels[h - 1] && levels[h] > levels[h + 1])
+            maxima.emplace_back (levels[h], (double) (h + 1) * f0);
+    ASSERT_GE (maxima.size(), 2u);
+    std::sort (maxima.rbegin(), maxima.rend());
+    const double found[] = { std::min (maxima[0].second, maxima[1].second), std::max (maxima[0].second, maxima[1].second) };
+    for (int i = 0; i < 2; ++i)
+    {
+        const double expected = compensate ? resonances[i] : 2.0 * resonances[i];
+        RecordProperty ("resonance" + std::to_string (i), std::to_string (found[i]));
+        EXPECT_NEAR (found[i] / expected, 1.0, 0.1) << "resonance " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Compensation, StretcherFormants, ::testing::Bool());
+
+//==============================================================================
+struct AliasCase
+{
+    double hz, factor;
+};
+
+class StretcherAliasing : public ::testing::TestWithParam<AliasCase>
+{
+};
+
+TEST_P (StretcherAliasing, NothingComesBackFromAboveNyquist)
+{
+    // Faded in and out: a hard start is a click, whose low frequencies may
+    // rightly land below the Nyquist frequency.
+    const auto [hz, factor] = GetParam();
+    auto stretcher = configured();
+    stretcher->setTransposeFactor ((float) factor);
+    const auto input = faded (sine (hz, 1.0), 0.02);
+    const auto output = renderAligned (*stretcher, { input, input });
+    const double levelDb = toDb (VespraTest::rmsOf (output[0]) / VespraTest::rmsOf (input) + 1.0e-12);
+    RecordProperty ("levelDb", std::to_string (levelDb));
+    EXPECT_LT (levelDb, -60.0);
+}
+
+INSTANTIATE_TEST_SUITE_P (AboveNyquist, StretcherAliasing,
+                          ::testing::Values (AliasCase { 1000.0, 64.0 }, AliasCase { 3000.0, 8.0 }, AliasCase { 12000.0, 2.0 }));
+
+//==============================================================================
+struct FactorCurve
+{
+    const char* name;
+    std::function<double (double seconds)> factor;
+    double highestFactor;
+    double levelToleranceDb; // RMS over 20 ms against the input's
+};
+
+class StretcherFactorChanges : public ::testing::TestWithParam<FactorCurve>
+{
+};
+
+std::string curveName (const ::testing::TestParamInfo<FactorCurve>& curve) { return curve.param.name; }
+
+TEST_P (StretcherFactorChanges, SetEvery32FramesWithoutClicks)
+{
+    // A clean sine's second difference never exceeds its amplitude times
+    // (2 sin (pi f / rate))^2 at its highest f; a click would.
+    const auto& curve = GetParam();
+    auto stretcher = configured();
+    const auto input = sine (220.0, 2.5);
+    const auto output = renderAligned (*stretcher, { input, input },
+                                       [&] (int frame) { stretcher->setTransposeFactor ((float) curve.factor (frame / rate)); });
+
+    const auto steady = segment (output[0], 0.3, 2.2);
+    const double bound = 0.5 * std::pow (2.0 * std::sin (pi * 220.0 * curve.highestFactor / rate), 2.0);
+    double largest = 0.0;
+    for (size_t i = 2; i < steady.size(); ++i)
+        largest = std::max (largest, (double) std::abs (steady[i] - 2.0f * steady[i - 1] + steady[i - 2]));
+    RecordProperty ("secondDifferenceToBound", std::to_string (largest / bound));
+    EXPECT_LT (largest, 1.1 * bound);
+
+    const int window = framesOf (0.02);
+    for (int from = 0; from + window <= (int) steady.size(); from += window)
+        EXPECT_NEAR (toDb (VespraTest::rmsOf (steady.data() + from, window) / (0.5 / std::sqrt (2.0))), 0.0, curve.levelToleranceDb)
+            << "at " << 0.3 + from / rate << " s";
+}
+
+// Frames take the factor once a hop: a fast vibrato lets neighbouring frames
+// differ by a few percent, and a jump by a fifth; their crossfades beat.
+INSTANTIATE_TEST_SUITE_P (
+    Curves,
+    StretcherFactorChanges,
+    ::testing::Values (FactorCurve { "glide", [] (double time) { return std::pow (2.0, time / 2.0); }, std::pow (2.0, 1.1), 1.0 },
+                       FactorCurve { "vibrato", [] (double time) { return 1.5 * std::pow (2.0, std::sin (twoPi * 6.0 * time) / 12.0); }, 1.5 * std::pow (2.0, 1.0 / 12.0), 2.5 },
+                       FactorCurve { "jump", [] (double time) { return time < 1.0 ? 1.0 : 1.5; }, 1.5, 3.5 }),
+    curveName);
+
+TEST (Stretcher, OutputDoesNotDependOnChunkSizes)
+{
+    std::mt19937 random (7);
+    std::normal_distribution<float> noise (0.0f, 0.05f);
+    auto left = sine (330.0, 1.0), right = sine (523.0, 1.0, 1.0);
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        left[i] += noise (random) + (i % 9000 == 4000 ? 0.8f : 0.0f);
+        right[i] += noise (random);
+    }
+    const Channels input { left, right };
+    const auto renderWith = [&] (const std::vector<int>& chunks) {
+        auto stretcher = configured();
+        stretcher->setTransposeFactor (1.5f);
+        stretcher->setFormantFactor (1.0f, true);
+        return renderChunks (*stretcher, input, chunks);
+    };
+    const auto reference = renderWith ({ sliceFrames });
+    EXPECT_GT (VespraTest::rmsOf (reference[0]), 0.1f);
+    EXPECT_EQ (renderWith ({ 1, 7, 32, 4000 }), reference);
+    EXPECT_EQ (renderWith ({ 4000, 1, 7 }), reference);
+}
+
+TEST (Stretcher, ResetForgetsEverything)
+{
+    const auto tone = sine (500.0, 0.5);
+    const Channels input { tone, tone };
+    auto used = configured();
+    used->setTransposeFactor (0.7f);
+    renderChunks (*used, input, { sliceFrames });
+    used->reset();
+    auto fresh = configured();
+    fresh->setTransposeFactor (0.7f);
+    EXPECT_EQ (renderChunks (*used, input, { sliceFrames }), renderChunks (*fresh, input, { sliceFrames }));
+
+    used->reset();
+    const auto silence = renderChunks (*used, Channels (2, std::vector<float> (6000)), { sliceFrames });
+    EXPECT_EQ (VespraTest::peakOf (silence[0]), 0.0f);
+}
+
+TEST (Stretcher, StereoKeepsItsPhaseDifference)
+{
+    // Right leads left by 90 degrees at 0.6 of the level; an octave and a
+    // fifth up the output keeps that relation through every 100 ms.
+    const double factor = 3.0;
+    auto stretcher = configured();
+    stretcher->setTransposeFactor ((float) factor);
+    auto right = sine (300.0, 1.5, pi / 2.0);
+    for (auto& sample : right)
+        sample *= 0.6f;
+    const auto output = renderAligned (*stretcher, { sine (300.0, 1.5), right });
+    const int window = framesOf (0.1);
+    for (int from = framesOf (0.2); from + window <= framesOf (1.3); from += window)
+    {
+        const auto ratio = phasorAt (output[1].data() + from, window, 300.0 * factor)
+                           / phasorAt (output[0].data() + from, window, 300.0 * factor);
+        EXPECT_NEAR (std::abs (ratio), 0.6, 0.03) << "at " << from / rate << " s";
+        EXPECT_NEAR (std::arg (ratio), pi / 2.0, 0.05) << "at " << from / rate << " s";
+    }
+}
+
+TEST (Stretcher, MonoSoundsLikeStereoWithTwinChannels)
+{
+    auto tone = sine (180.0, 1.0);
+    const auto bursts = clicks (1.0);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] += bursts[i];
+    Stretcher mono;
+    mono.configure (1, (float) rate);
+    auto stereo = configured();
+    for (auto* stretcher : { &mono, stereo.get() })
+    {
+        stretcher->setTransposeFactor (1.3f);
+        stretcher->setFormantFactor (1.0f, true);
+    }
+    const auto single = renderChunks (mono, { tone }, { sliceFrames });
+    const auto twins = renderChunks (*stereo, { tone, tone }, { sliceFrames });
+    std::vector<float> difference (tone.size());
+    for (size_t i = 0; i < tone.size(); ++i)
+        difference[i] = single[0][i] - twins[0][i];
+    EXPECT_GT (VespraTest::rmsOf (single[0]), 0.1f);
+    EXPECT_LT (toDb (VespraTest::rmsOf (difference) / VespraTest::rmsOf (single[0])), -60.0);
+}
+
+TEST (Stretcher, ProcessingAllocatesNothing)
+{
+    auto stretcher = configured();
+    const auto tone = sine (440.0, 0.3);
+    const Channels input { tone, tone };
+    Channels output (2, std::vector<float> (tone.size()));
+    const auto in = readPointers (input, 0);
+    const auto out = writePointers (output, 0);
+    const VespraTest::AllocationScope allocations;
+    stretcher->reset();
+    stretcher->setTransposeFactor (1.7f);
+    stretcher->setFormantFactor (1.0f, true);
+    stretcher->seek (in.data(), stretcher->inputLatency(), 1.0);
+    stretcher->process (in.data(), (int) tone.size(), out.data(), (int) tone.size());
+    EXPECT_EQ (allocations.allocations(), 0);
+}
+
+TEST (Stretcher, ConfiguresOnSeveralThreadsAtOnce)
+{
+    const auto tone = sine (440.0, 0.3);
+    const Channels input { tone, tone };
+    std::vector<Stretcher> stretchers (6);
+    std::vector<std::thread> threads;
+    for (auto& stretcher : stretchers)
+        threads.emplace_back ([&stretcher] { stretcher.configure (2, (float) rate); });
+    for (auto& thread : threads)
+        thread.join();
+    const auto reference = renderChunks (stretchers[0], input, { sliceFrames });
+    EXPECT_GT (VespraTest::rmsOf (reference[0]), 0.1f);
+    for (size_t other = 1; other < stretchers.size(); ++other)
+        EXPECT_EQ (renderChunks (stretchers[other], input, { sliceFrames }), reference) << other;
+}
