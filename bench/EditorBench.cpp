@@ -1,5 +1,6 @@
 // Editor painting costs: one full panel paint at a given scale, the sky build
-// behind it, and a simulated drag-resize with the slowest frame reported.
+// behind it, the idle panel's tick, and a simulated drag-resize with the
+// slowest frame reported.
 
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
@@ -40,6 +41,41 @@ void BM_PanelPaintWithSkyBuild (benchmark::State& state)
     }
 }
 BENCHMARK (BM_PanelPaintWithSkyBuild)->Arg (60)->Arg (100)->Arg (150)->Unit (benchmark::kMillisecond);
+
+// What the window redraws every tick while the panel sits idle: the squares
+// of the sixty twinkles, painted the way the window's peer paints a dirty
+// region (one image over the region's bounds, the region as the clip).
+void BM_IdleTick (benchmark::State& state)
+{
+    const float scale = percent (state);
+    VespraProcessor processor;
+    VespraEditor editor (processor);
+    editor.setSize (juce::roundToInt (1200.0f * scale), juce::roundToInt (800.0f * scale));
+    editor.content.renderScale = scale;
+    EditorTest::render (editor); // the first paint builds the sky
+
+    juce::RectangleList<int> dirty;
+    for (const auto& twinkle : editor.content.twinkles)
+        dirty.add (editor.content.twinkleArea (twinkle).transformedBy (editor.content.getTransform()));
+    const auto total = dirty.getBounds();
+    auto clip = dirty;
+    clip.offsetAll (-total.getX(), -total.getY());
+    juce::Image image (juce::Image::ARGB, total.getWidth(), total.getHeight(), true);
+
+    for (auto _ : state)
+    {
+        editor.content.time += 1.0 / 30.0;
+        juce::LowLevelGraphicsSoftwareRenderer context (image, -total.getPosition(), clip);
+        juce::Graphics g (context);
+        editor.paintEntireComponent (g, true);
+    }
+
+    double pixels = 0.0;
+    for (const auto& r : dirty)
+        pixels += r.getWidth() * r.getHeight();
+    state.counters["dirtyPixels"] = pixels;
+}
+BENCHMARK (BM_IdleTick)->Arg (100)->Arg (150)->Unit (benchmark::kMillisecond);
 
 // A corner drag from 720 to 1800 wide and back in steps of `step` pixels,
 // one resize, one tick and one full paint of the window per step, as the host

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -123,4 +124,110 @@ void BM_EngineCostPerVoice (benchmark::State& state)
     state.counters["voicePercentOfCore"] = 100.0 * perVoicePerBlock / blockSeconds;
 }
 BENCHMARK (BM_EngineCostPerVoice)->Unit (benchmark::kMicrosecond)->MinTime (2.0);
+} // namespace
+
+//==============================================================================
+// Keep Length: every voice plays the sample through its stretcher. 48 kHz in
+// 128-frame blocks, whose real-time budget is 2.67 ms.
+namespace
+{
+constexpr int keepLengthBlockSize = 128;
+constexpr double keepLengthBlockSeconds = keepLengthBlockSize / sampleRate;
+constexpr int chordNotes[] = { 36, 43, 48, 55, 60, 67, 72, 79 };
+
+/** Ten seconds of a 110 Hz sawtooth under a little noise, as a recording
+    brings: many partials and noisy gaps for the stretcher. */
+Vespra::SampleData::Ptr sawtoothRecording()
+{
+    Vespra::SampleData::Ptr sample (new Vespra::SampleData());
+    sample->sampleRate = sampleRate;
+    sample->buffer.setSize (2, (int) (10.0 * sampleRate));
+    juce::Random noise (11);
+    for (int i = 0; i < sample->buffer.getNumSamples(); ++i)
+    {
+        const double cycles = 110.0 * i / sampleRate;
+        const float saw = 0.6f * (float) (cycles - std::floor (cycles)) - 0.3f;
+        sample->buffer.setSample (0, i, saw + 0.02f * (noise.nextFloat() - 0.5f));
+        sample->buffer.setSample (1, i, 0.8f * saw + 0.02f * (noise.nextFloat() - 0.5f));
+    }
+    return sample;
+}
+
+/** A processor whose notes play the sample in Keep Length mode, looped so
+    that held notes go on sounding. */
+std::unique_ptr<VespraProcessor> makeKeepLengthProcessor()
+{
+    auto processor = std::make_unique<VespraProcessor>();
+    setParam (*processor, "smpKeepLength", 1.0f);
+    setParam (*processor, "smpLoop", 1.0f);
+    processor->setRateAndBufferSizeDetails (sampleRate, keepLengthBlockSize);
+    processor->prepareToPlay (sampleRate, keepLengthBlockSize);
+    processor->setSample (sawtoothRecording());
+    return processor;
+}
+
+void addChord (juce::MidiBuffer& midi, int voices)
+{
+    for (int v = 0; v < voices; ++v)
+        midi.addEvent (juce::MidiMessage::noteOn (1, chordNotes[v], (juce::uint8) 100), 0);
+}
+
+void runBlocks (VespraProcessor& processor, juce::MidiBuffer& midi, int blocks)
+{
+    juce::AudioBuffer<float> block (2, keepLengthBlockSize);
+    for (int b = 0; b < blocks; ++b)
+        timeBlock (processor, block, midi);
+    midi.clear();
+}
+
+void BM_KeepLengthVoices (benchmark::State& state)
+{
+    const int voices = (int) state.range (0);
+    auto processor = makeKeepLengthProcessor();
+    juce::MidiBuffer midi;
+    addChord (midi, voices);
+    runBlocks (*processor, midi, 400); // past the notes' starts and attacks
+
+    juce::AudioBuffer<float> block (2, keepLengthBlockSize);
+    std::vector<double> blockTimes;
+    blockTimes.reserve (1 << 20);
+    for (auto _ : state)
+        blockTimes.push_back (timeBlock (*processor, block, midi));
+
+    double spent = 0.0;
+    for (const double seconds : blockTimes)
+        spent += seconds;
+    const double audioSeconds = (double) blockTimes.size() * keepLengthBlockSeconds;
+    state.counters["realTimeFactor"] = audioSeconds / spent;
+    // Voices started together take their stretchers' intervals in the same slice.
+    state.counters["worstBlockUs"] = *std::max_element (blockTimes.begin(), blockTimes.end()) * 1e6;
+    state.counters["activeVoices"] = processor->activeVoices.load();
+}
+BENCHMARK (BM_KeepLengthVoices)->Arg (1)->Arg (8)->Unit (benchmark::kMicrosecond)->MinTime (2.0);
+
+// The block in which an eight-note chord starts: every voice primes its
+// stretcher at note-on, all in the block's first slice.
+void BM_KeepLengthChordStart (benchmark::State& state)
+{
+    auto processor = makeKeepLengthProcessor();
+    juce::AudioBuffer<float> block (2, keepLengthBlockSize);
+    juce::MidiBuffer midi;
+    std::vector<double> chordTimes;
+    for (auto _ : state)
+    {
+        midi.addEvent (juce::MidiMessage::allSoundOff (1), 0);
+        runBlocks (*processor, midi, 4);
+        addChord (midi, 8);
+        chordTimes.push_back (timeBlock (*processor, block, midi));
+        midi.clear();
+        runBlocks (*processor, midi, 4);
+    }
+
+    std::sort (chordTimes.begin(), chordTimes.end());
+    const double median = chordTimes[chordTimes.size() / 2];
+    state.counters["chordBlockMedianUs"] = median * 1e6;
+    state.counters["chordBlockWorstUs"] = chordTimes.back() * 1e6;
+    state.counters["chordBlockPercentOfBudget"] = 100.0 * median / keepLengthBlockSeconds;
+}
+BENCHMARK (BM_KeepLengthChordStart)->Unit (benchmark::kMicrosecond)->MinTime (2.0);
 } // namespace

@@ -11,6 +11,7 @@ namespace
 {
 constexpr float benchRate = 48000.0f;
 constexpr int sliceFrames = 32;
+constexpr size_t longestRead = 8192; // frames that one call may read from where it starts
 
 /** Ten seconds of a stereo 110 Hz sawtooth with some noise: many partials
     and noisy regions, as a recorded sample brings. */
@@ -33,12 +34,12 @@ struct BenchInput
         }
     }
 
-    const float* channels[2] {};
+    const float* channels[2]{};
 
     const float* const* at (size_t frame)
     {
-        channels[0] = left.data() + frame % (left.size() - 8192);
-        channels[1] = right.data() + frame % (right.size() - 8192);
+        channels[0] = left.data() + frame % (left.size() - longestRead);
+        channels[1] = right.data() + frame % (right.size() - longestRead);
         return channels;
     }
 };
@@ -53,7 +54,7 @@ std::unique_ptr<Vespra::Stretcher> makeStretcher (bool keepFormants)
 }
 
 /** Keep Length voices in 32-frame slices as the sampler runs them. Args: the
-    number of stretchers, formant compensation. xRealTime: seconds of audio
+    number of stretchers, formant compensation. audioSeconds: seconds of audio
     per second of computing for all of them together. */
 void stretcherSlices (benchmark::State& state)
 {
@@ -63,7 +64,7 @@ void stretcherSlices (benchmark::State& state)
         stretchers.push_back (makeStretcher (state.range (1) != 0));
     BenchInput input;
     std::vector<float> outL (sliceFrames), outR (sliceFrames);
-    float* outputs[] { outL.data(), outR.data() };
+    float* outputs[]{ outL.data(), outR.data() };
     size_t frame = 0;
     for (auto _ : state)
     {
@@ -72,7 +73,7 @@ void stretcherSlices (benchmark::State& state)
         frame += sliceFrames;
         benchmark::DoNotOptimize (outL.data());
     }
-    state.counters["xRealTime"] = benchmark::Counter (sliceFrames / benchRate, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["audioSeconds"] = benchmark::Counter (sliceFrames / benchRate, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 BENCHMARK (stretcherSlices)->ArgsProduct ({ { 1, 8 }, { 0, 1 } })->ArgNames ({ "stretchers", "keepFormants" })->Unit (benchmark::kMicrosecond);
@@ -85,7 +86,7 @@ void stretcherPriming (benchmark::State& state)
     BenchInput input;
     const int seekFrames = stretcher->inputLatency(), warmFrames = stretcher->outputLatency();
     std::vector<float> spareL ((size_t) warmFrames), spareR ((size_t) warmFrames);
-    float* spare[] { spareL.data(), spareR.data() };
+    float* spare[]{ spareL.data(), spareR.data() };
     for (auto _ : state)
     {
         stretcher->reset();

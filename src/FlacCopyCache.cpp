@@ -31,7 +31,7 @@ juce::String FlacCopyCache::encode (const SampleData& sample)
     juce::FlacAudioFormat format;
 
     // write() destroys the stream before it returns, which trims the block to what was written.
-    if (! SampleFiles::write (sample, format, std::make_unique<juce::MemoryOutputStream> (flac, false))
+    if (!SampleFiles::write (sample, format, std::make_unique<juce::MemoryOutputStream> (flac, false))
         || flac.isEmpty())
         return {};
 
@@ -64,8 +64,9 @@ void FlacCopyCache::store (const SampleData::Ptr& sample, const juce::String& te
     const std::lock_guard<std::mutex> guard (lock);
 
     // Two threads may have encoded the same sample at once; one copy is enough.
-    const auto known = std::any_of (entries.begin(), entries.end(), [&] (const Entry& e) { return e.sample == sample; });
-    if (! known)
+    const auto known = std::any_of (entries.begin(), entries.end(), [&] (const Entry& e)
+                                    { return e.sample == sample; });
+    if (!known)
         entries.push_back ({ sample, text });
 }
 } // namespace Vespra

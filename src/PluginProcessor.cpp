@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 
 #include "HostState.h"
+#include "PatchFile.h"
 #include "PluginEditor.h"
 #include "engine/MidiEvent.h"
 #include "engine/ParamIndex.h"
@@ -269,6 +270,30 @@ bool VespraProcessor::loadSampleFile (const juce::File& file, juce::String& erro
 
     setSample (std::move (loaded));
     return true;
+}
+
+bool VespraProcessor::loadPatchFile (const juce::File& file)
+{
+    const auto patch = Vespra::PatchFile::read (file);
+    if (! patch.has_value())
+        return false;
+
+    fadeRequest.exchange (true); // before the first parameter moves
+    for (int i = 0; i < Vespra::numParams; ++i)
+        setParameterValue (i, patch->values[(size_t) i]);
+    trim.exchange (patch->trim);
+    changeProgramName (currentProgram.load(), patch->name);
+    return true;
+}
+
+bool VespraProcessor::savePatchFile (const juce::File& file)
+{
+    Vespra::PatchFile::Contents patch;
+    patch.name = getProgramName (currentProgram.load());
+    patch.trim = trim.load();
+    for (int i = 0; i < Vespra::numParams; ++i)
+        patch.values[(size_t) i] = params[(size_t) i]->load();
+    return Vespra::PatchFile::write (file, patch);
 }
 
 Vespra::SampleData::Ptr VespraProcessor::currentSample() const

@@ -60,6 +60,15 @@ public:
         and leaves the reason in error. Message thread. */
     bool loadSampleFile (const juce::File& file, juce::String& error);
 
+    /** Reads a .vespra patch file into the parameters, the trim and the
+        current program's name, fading the output across the change. False,
+        changing nothing, when the file is no patch file. Message thread. */
+    bool loadPatchFile (const juce::File& file);
+
+    /** Writes the current patch (name, trim, the 138 parameters) as a
+        .vespra file; false when it can't be written. Message thread. */
+    bool savePatchFile (const juce::File& file);
+
     /** The current sample (null when none). Any thread but the audio thread. */
     Vespra::SampleData::Ptr currentSample() const;
 

@@ -235,6 +235,39 @@ namespace
 
         return std::make_unique<juce::WavAudioFormat>();
     }
+
+    /** Quantises floats to 24 bits with the same scale the framework's readers
+        use (2^23), left-justified in 32-bit words as its writers expect. The
+        writers' own float path scales by 2^31 - 1, so every save and reload
+        would lower loud samples by one step. Values beyond full scale clip. */
+    void toLeftJustified24 (const float* source, int* destination, int numFrames)
+    {
+        for (int i = 0; i < numFrames; ++i)
+        {
+            const auto x = std::isfinite (source[i]) ? (double) source[i] : 0.0;
+            destination[i] = juce::jlimit (-8388608, 8388607, juce::roundToInt (x * 8388608.0)) * 256;
+        }
+    }
+
+    bool writeQuantised (juce::AudioFormatWriter& writer, const juce::AudioBuffer<float>& buffer)
+    {
+        constexpr int chunkFrames = 4096;
+        const auto channels = buffer.getNumChannels();
+        juce::HeapBlock<int> words ((size_t) (channels * chunkFrames));
+        std::vector<const int*> channelWords ((size_t) channels + 1, nullptr);
+        for (int ch = 0; ch < channels; ++ch)
+            channelWords[(size_t) ch] = words + ch * chunkFrames;
+
+        for (int start = 0; start < buffer.getNumSamples(); start += chunkFrames)
+        {
+            const auto frames = std::min (chunkFrames, buffer.getNumSamples() - start);
+            for (int ch = 0; ch < channels; ++ch)
+                toLeftJustified24 (buffer.getReadPointer (ch, start), words + ch * chunkFrames, frames);
+            if (! writer.write (channelWords.data(), frames))
+                return false;
+        }
+        return true;
+    }
 } // namespace
 
 juce::AudioFormatManager& formats()
@@ -318,7 +351,7 @@ bool write (const SampleData& sample, juce::AudioFormat& format, std::unique_ptr
             return false; // a refused stream stays ours and is freed here
 
         stream.release(); // the writer finishes, closes and deletes it
-        return writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+        return writeQuantised (*writer, buffer);
     }
     catch (const std::exception&)
     {

@@ -173,7 +173,7 @@ TEST (Banks, FirstFactoryPatchHoldsExactlyTheDefaults)
 {
     const auto& bank = Vespra::factoryPatches();
     ASSERT_FALSE (bank.empty());
-    EXPECT_EQ (bank[0].name, "Init");
+    EXPECT_EQ (bank[0].name, "First Light");
     EXPECT_EQ (bank[0].trim, 0.836f);
     expectDefaultsFrom (bank[0], 0);
 }
@@ -192,6 +192,7 @@ TEST (Banks, ShippedTablesKeepTheirFormat)
     lines.remove (0);
 
     const auto& bank = Vespra::factoryPatches();
+    ASSERT_EQ (bank.size(), 128u);
     ASSERT_EQ ((size_t) lines.size(), bank.size());
     std::set<juce::String> names;
     for (int p = 0; p < lines.size(); ++p)
@@ -205,7 +206,8 @@ TEST (Banks, ShippedTablesKeepTheirFormat)
         for (int k = 0; k < Vespra::numPatchParams; ++k)
         {
             const auto& def = Vespra::paramDef (k);
-            const double value = fields[k + 1].getDoubleValue();
+            // Within range as the float the parameter holds: "3.1" is the top of 0..3.1f.
+            const float value = (float) fields[k + 1].getDoubleValue();
             EXPECT_TRUE (value >= def.min && value <= def.max) << def.id;
             if (*def.choices != 0)
             {
@@ -220,5 +222,7 @@ TEST (Banks, ShippedTablesKeepTheirFormat)
     {
         EXPECT_TRUE (trims[p].endsWithChar ('\r')) << p;
         EXPECT_EQ (trims[p].fromFirstOccurrenceOf (".", false, false).length(), 4) << "three decimals and CR";
+        EXPECT_TRUE (bank[(size_t) p].trim > 0.0f && std::isfinite (bank[(size_t) p].trim)) << p;
     }
+    EXPECT_TRUE (trims[trims.size() - 1].isEmpty()) << "the last line ends with CR LF";
 }

@@ -15,7 +15,8 @@ using Vespra::SampleData;
 /** A sample that reports its own destruction. */
 struct TrackedSample : SampleData
 {
-    explicit TrackedSample (bool& freedFlag) : freed (freedFlag) {}
+    explicit TrackedSample (bool& freedFlag)
+        : freed (freedFlag) {}
     ~TrackedSample() override { freed = true; }
     bool& freed;
 };
@@ -89,7 +90,8 @@ TEST (FlacCopyCache, ThreadsAskingForTheSameSampleGetTheSameCopy)
 
     std::vector<std::thread> threads;
     for (auto& text : texts)
-        threads.emplace_back ([&cache, &sample, &text] { text = cache.textFor (sample); });
+        threads.emplace_back ([&cache, &sample, &text]
+                              { text = cache.textFor (sample); });
     for (auto& thread : threads)
         thread.join();
 

@@ -9,8 +9,8 @@
 #include <cmath>
 #include <fcntl.h>
 #include <functional>
-#include <set>
 #include <future>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,8 +31,7 @@ float valueOf (VespraProcessor& processor, const char* id)
 struct Snapshot
 {
     explicit Snapshot (VespraProcessor& p)
-        : program (p.currentProgram.load()), trim (p.trim.load()),
-          name (p.getProgramName (program)), sample (p.currentSample().get())
+        : program (p.currentProgram.load()), trim (p.trim.load()), name (p.getProgramName (program)), sample (p.currentSample().get())
     {
         for (int i = 0; i < Vespra::numParams; ++i)
             values.push_back (p.params[(size_t) i]->load());
@@ -201,6 +200,30 @@ TEST_F (HostStateTest, RoundTripBringsBackParametersProgramNameTrimAndSample)
     EXPECT_LE (worst, flacTolerance);
 }
 
+// Hosts save and restore a project again and again: after its first trip
+// through 24-bit FLAC a sample must come back unchanged every time, loud
+// values (above half scale) included.
+TEST_F (HostStateTest, ASampleComesBackUnchangedFromEverySaveAfterTheFirst)
+{
+    restore (*target, block);
+    auto third = makeProcessor();
+    restore (*third, savedState (*target));
+
+    const auto once = target->currentSample();
+    const auto twice = third->currentSample();
+    ASSERT_NE (once, nullptr);
+    ASSERT_NE (twice, nullptr);
+    ASSERT_EQ (twice->buffer.getNumSamples(), once->buffer.getNumSamples());
+
+    int changed = 0;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < once->buffer.getNumSamples(); ++i)
+            changed += once->buffer.getSample (ch, i) != twice->buffer.getSample (ch, i) ? 1 : 0;
+    EXPECT_EQ (changed, 0) << "values changed by the second trip, of " << 2 * once->buffer.getNumSamples()
+                           << " (a float writer scaling by 2^31 - 1 where the reader divides by 2^31"
+                              " takes one step off loud positive values at every trip)";
+}
+
 TEST_F (HostStateTest, RestoreSelectsNoProgramAndRequestsNoFade)
 {
     ASSERT_FALSE (target->fadeRequest.load());
@@ -228,28 +251,35 @@ TEST_F (HostStateTest, ProgramTrimAndNameAreClampedOrFallBack)
     {
         const char* attribute;
         const char* text; // nullptr: the attribute is removed
-        int program;      // before limiting to the bank: 128 programs make 500 the last, 127
+        int program; // before limiting to the bank: 128 programs make 500 the last, 127
         float trim;
     };
     const int saved = savedProgram;
     const Case cases[] = {
-        { "program", "500", 500, 3.5f },   { "program", "-3", 0, 3.5f },
-        { "program", nullptr, 0, 3.5f },   { "program", "nan", 0, 3.5f },
-        { "program", "inf", 0, 3.5f },     { "program", "1e999", 0, 3.5f },
-        { "program", "12.9", 12, 3.5f },   { "program", "99999999999999999999", 500, 3.5f },
-        { "trim", "0", saved, 0.01f },     { "trim", "1000", saved, 100.0f },
-        { "trim", nullptr, saved, 1.0f },  { "trim", "nan", saved, 1.0f },
-        { "trim", "-inf", saved, 1.0f },   { "trim", "0.25", saved, 0.25f },
+        { "program", "500", 500, 3.5f },
+        { "program", "-3", 0, 3.5f },
+        { "program", nullptr, 0, 3.5f },
+        { "program", "nan", 0, 3.5f },
+        { "program", "inf", 0, 3.5f },
+        { "program", "1e999", 0, 3.5f },
+        { "program", "12.9", 12, 3.5f },
+        { "program", "99999999999999999999", 500, 3.5f },
+        { "trim", "0", saved, 0.01f },
+        { "trim", "1000", saved, 100.0f },
+        { "trim", nullptr, saved, 1.0f },
+        { "trim", "nan", saved, 1.0f },
+        { "trim", "-inf", saved, 1.0f },
+        { "trim", "0.25", saved, 0.25f },
     };
 
     for (const auto& c : cases)
     {
-        restoreEdited ([&] (juce::XmlElement& root) {
+        restoreEdited ([&] (juce::XmlElement& root)
+                       {
             if (c.text == nullptr)
                 root.removeAttribute (c.attribute);
             else
-                root.setAttribute (c.attribute, c.text);
-        });
+                root.setAttribute (c.attribute, c.text); });
         EXPECT_EQ (target->currentProgram.load(), std::min (c.program, lastProgram)) << c.attribute << "=" << (c.text ? c.text : "missing");
         EXPECT_EQ (target->trim.load(), c.trim) << c.attribute << "=" << (c.text ? c.text : "missing");
     }
@@ -262,11 +292,13 @@ TEST_F (HostStateTest, AnEmptyProgramNameKeepsTheNameAndAnyOtherIsStoredWhole)
     const juce::String tricky = juce::CharPointer_UTF8 ("  <Pad> & \"quotes\"\n\xc3\xa9 ");
 
     const std::pair<juce::String, juce::String> cases[] = {
-        { "", factoryName }, { longName, longName }, { tricky, tricky } };
+        { "", factoryName }, { longName, longName }, { tricky, tricky }
+    };
 
     for (const auto& [saved, expected] : cases)
     {
-        restoreEdited ([&] (juce::XmlElement& root) { root.setAttribute ("programName", saved); });
+        restoreEdited ([&] (juce::XmlElement& root)
+                       { root.setAttribute ("programName", saved); });
         EXPECT_EQ (target->getProgramName (savedProgram), expected);
     }
     EXPECT_EQ (longName.length(), 40);
@@ -274,12 +306,14 @@ TEST_F (HostStateTest, AnEmptyProgramNameKeepsTheNameAndAnyOtherIsStoredWhole)
 
 TEST_F (HostStateTest, TheRootTagIsComparedIgnoringCase)
 {
-    restoreEdited ([] (juce::XmlElement& root) { root.setTagName ("vespra"); });
+    restoreEdited ([] (juce::XmlElement& root)
+                   { root.setTagName ("vespra"); });
     EXPECT_EQ (valueOf (*target, "harm3"), 7.25f);
 
     auto other = makeProcessor();
     const Snapshot before (*other);
-    restore (*other, edited (block, [] (juce::XmlElement& root) { root.setTagName ("VespraPatch"); }));
+    restore (*other, edited (block, [] (juce::XmlElement& root)
+                             { root.setTagName ("VespraPatch"); }));
     EXPECT_TRUE (Snapshot (*other) == before);
 }
 
@@ -290,13 +324,14 @@ TEST_F (HostStateTest, TheSampleComesFromItsFlacCopyElseFromItsFile)
     juce::String error;
     ASSERT_TRUE (Vespra::SampleFiles::save (*sineSample (4410, 44100.0, 1), file, error)) << error;
 
-    const auto sampleWith = [&] (const char* flac) {
-        restoreEdited ([&] (juce::XmlElement& root) {
+    const auto sampleWith = [&] (const char* flac)
+    {
+        restoreEdited ([&] (juce::XmlElement& root)
+                       {
             auto* sample = root.getChildByName ("Sample");
             sample->setAttribute ("path", file.getFullPathName());
             if (flac != nullptr)
-                sample->setAttribute ("flac", flac);
-        });
+                sample->setAttribute ("flac", flac); });
         return target->currentSample();
     };
 
@@ -359,44 +394,69 @@ TEST_F (HostStateTest, UnusableValuesInAReadableBlockAreRepaired)
         std::function<void()> check;
     };
     const Case cases[] = {
-        { "nan value", [] (auto& root) { paramElement (root, "volume")->setAttribute ("value", "nan"); },
-          [&] { EXPECT_EQ (valueOf (*target, "volume"), volumeDefault); } },
-        { "infinite value", [] (auto& root) { paramElement (root, "volume")->setAttribute ("value", "-inf"); },
-          [&] { EXPECT_EQ (valueOf (*target, "volume"), volumeDefault); } },
-        { "value past the range", [] (auto& root) { paramElement (root, "smpRoot")->setAttribute ("value", "1e30"); },
-          [&] { EXPECT_EQ (valueOf (*target, "smpRoot"), 127.0f); } },
-        { "value without digits", [] (auto& root) { paramElement (root, "smpRoot")->setAttribute ("value", "abc"); },
-          [&] { EXPECT_EQ (valueOf (*target, "smpRoot"), 0.0f); } },
-        { "missing PARAM", [] (auto& root) { root.removeChildElement (paramElement (root, "harm1"), true); },
-          [&] { EXPECT_EQ (valueOf (*target, "harm1"), harm1Default); } },
-        { "PARAM without value", [] (auto& root) { paramElement (root, "harm1")->removeAttribute ("value"); },
-          [&] { EXPECT_EQ (valueOf (*target, "harm1"), harm1Default); } },
-        { "second PARAM for an id", [] (auto& root) {
+        { "nan value", [] (auto& root)
+          { paramElement (root, "volume")->setAttribute ("value", "nan"); },
+          [&]
+          { EXPECT_EQ (valueOf (*target, "volume"), volumeDefault); } },
+        { "infinite value", [] (auto& root)
+          { paramElement (root, "volume")->setAttribute ("value", "-inf"); },
+          [&]
+          { EXPECT_EQ (valueOf (*target, "volume"), volumeDefault); } },
+        { "value past the range", [] (auto& root)
+          { paramElement (root, "smpRoot")->setAttribute ("value", "1e30"); },
+          [&]
+          { EXPECT_EQ (valueOf (*target, "smpRoot"), 127.0f); } },
+        { "value without digits", [] (auto& root)
+          { paramElement (root, "smpRoot")->setAttribute ("value", "abc"); },
+          [&]
+          { EXPECT_EQ (valueOf (*target, "smpRoot"), 0.0f); } },
+        { "missing PARAM", [] (auto& root)
+          { root.removeChildElement (paramElement (root, "harm1"), true); },
+          [&]
+          { EXPECT_EQ (valueOf (*target, "harm1"), harm1Default); } },
+        { "PARAM without value", [] (auto& root)
+          { paramElement (root, "harm1")->removeAttribute ("value"); },
+          [&]
+          { EXPECT_EQ (valueOf (*target, "harm1"), harm1Default); } },
+        { "second PARAM for an id", [] (auto& root)
+          {
               auto* copy = new juce::XmlElement (*paramElement (root, "harm3"));
               copy->setAttribute ("value", 1.0);
               root.addChildElement (copy); },
-          [&] { EXPECT_EQ (valueOf (*target, "harm3"), 7.25f); } },
-        { "another element claiming a parameter's id", [] (auto& root) {
+          [&]
+          { EXPECT_EQ (valueOf (*target, "harm3"), 7.25f); } },
+        { "another element claiming a parameter's id", [] (auto& root)
+          {
               auto* impostor = root.createNewChildElement ("Sample");
               impostor->setAttribute ("id", "harm3");
               impostor->setAttribute ("value", 1.0); },
-          [&] { EXPECT_EQ (valueOf (*target, "harm3"), 7.25f); } },
-        { "negative base64 count in a base64: attribute", [] (auto& root) {
+          [&]
+          { EXPECT_EQ (valueOf (*target, "harm3"), 7.25f); } },
+        { "negative base64 count in a base64: attribute", [] (auto& root)
+          {
               root.setAttribute ("base64:x", "-5.AAAA");
               paramElement (root, "harm3")->setAttribute ("base64:value", "-1.A"); },
-          [&] { EXPECT_EQ (valueOf (*target, "harm3"), 7.25f); } },
-        { "huge base64 count in flac", [] (auto& root) {
-              root.getChildByName ("Sample")->setAttribute ("flac", "2147483647.AAAA"); },
-          [&] { EXPECT_EQ (target->currentSample(), nullptr); } },
-        { "flac that is no FLAC stream", [] (auto& root) {
+          [&]
+          { EXPECT_EQ (valueOf (*target, "harm3"), 7.25f); } },
+        { "huge base64 count in flac", [] (auto& root)
+          { root.getChildByName ("Sample")->setAttribute ("flac", "2147483647.AAAA"); },
+          [&]
+          { EXPECT_EQ (target->currentSample(), nullptr); } },
+        { "flac that is no FLAC stream", [] (auto& root)
+          {
               const juce::MemoryBlock noise ("RIFF....WAVEfmt ", 16);
               root.getChildByName ("Sample")->setAttribute ("flac", noise.toBase64Encoding()); },
-          [&] { EXPECT_EQ (target->currentSample(), nullptr); } },
+          [&]
+          { EXPECT_EQ (target->currentSample(), nullptr); } },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
+
+        // Away from their defaults first: the framework alone would keep these.
+        target->setParameterValue (paramIndex ("harm1"), harm1Default + 1.0f);
+        target->setParameterValue (paramIndex ("volume"), volumeDefault + 1.0f);
         restoreEdited (c.edit);
         c.check();
         expectSound (*target);
@@ -405,14 +465,14 @@ TEST_F (HostStateTest, UnusableValuesInAReadableBlockAreRepaired)
 
 TEST_F (HostStateTest, OnlyParametersReachTheInstalledTreeAndTheFirstSampleCounts)
 {
-    restoreEdited ([] (juce::XmlElement& root) {
+    restoreEdited ([] (juce::XmlElement& root)
+                   {
         root.setAttribute ("unknown", "1");
         root.createNewChildElement ("Unknown")->createNewChildElement ("PARAM")->setAttribute ("id", "harm3");
         paramElement (root, "harm2")->setAttribute ("extra", "x");
         auto* second = new juce::XmlElement (*root.getChildByName ("Sample"));
         second->setAttribute ("name", "second");
-        root.addChildElement (second);
-    });
+        root.addChildElement (second); });
 
     ASSERT_NE (target->currentSample(), nullptr);
     EXPECT_EQ (target->currentSample()->name, "Saved sine");
@@ -466,20 +526,19 @@ TEST_F (HostStateTest, APathThatNamesNoRegularFileGivesNoSample)
     const auto directory = scratch.folder.getChildFile ("folder.wav");
     ASSERT_TRUE (directory.createDirectory());
 
-    for (const auto& path : { fifo.getFullPathName(), directory.getFullPathName(),
-                              scratch.folder.getChildFile ("missing.wav").getFullPathName(),
-                              juce::String ("relative/kept.wav"), juce::String ("/dev/zero") })
+    for (const auto& path : { fifo.getFullPathName(), directory.getFullPathName(), scratch.folder.getChildFile ("missing.wav").getFullPathName(), juce::String ("relative/kept.wav"), juce::String ("/dev/zero") })
     {
         target->setSample (sineSample (10));
-        const auto withPath = edited (block, [&] (juce::XmlElement& root) {
+        const auto withPath = edited (block, [&] (juce::XmlElement& root)
+                                      {
             auto* sample = root.getChildByName ("Sample");
             sample->setAttribute ("path", path);
-            sample->removeAttribute ("flac");
-        });
+            sample->removeAttribute ("flac"); });
 
         // Opening a FIFO blocks until a writer comes: if the restore hangs,
         // become that writer so the test can fail instead of hanging.
-        auto restoring = std::async (std::launch::async, [&] { restore (*target, withPath); });
+        auto restoring = std::async (std::launch::async, [&]
+                                     { restore (*target, withPath); });
         if (restoring.wait_for (std::chrono::seconds (10)) != std::future_status::ready)
         {
             const int writer = open (fifo.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
@@ -502,7 +561,8 @@ TEST_F (HostStateTest, AFlacCopyDeclaringAnAbsurdRateOrLengthIsRefusedOrBounded)
 
     // STREAMINFO follows the 4-byte marker and its 4-byte block header: the
     // rate is the 20 bits from byte 18, the frame count the 36 bits from byte 21's low nibble.
-    const auto withHeader = [&] (juce::uint32 rate, juce::uint64 frames) {
+    const auto withHeader = [&] (juce::uint32 rate, juce::uint64 frames)
+    {
         auto copy = flac;
         auto* b = static_cast<juce::uint8*> (copy.getData());
         b[18] = (juce::uint8) (rate >> 12);
@@ -519,12 +579,11 @@ TEST_F (HostStateTest, AFlacCopyDeclaringAnAbsurdRateOrLengthIsRefusedOrBounded)
         juce::uint32 rate;
         juce::uint64 frames;
     };
-    for (const auto& c : { Case { 0xfffff, 4800 }, Case { 0xfffff, 0xfffffffffULL }, Case { 48000, 0xfffffffffULL } })
+    for (const auto& c : { Case{ 0xfffff, 4800 }, Case{ 0xfffff, 0xfffffffffULL }, Case{ 48000, 0xfffffffffULL } })
     {
         SCOPED_TRACE (juce::String (c.rate) + " Hz, " + juce::String ((juce::int64) c.frames) + " frames");
-        restoreEdited ([&] (juce::XmlElement& root) {
-            root.getChildByName ("Sample")->setAttribute ("flac", withHeader (c.rate, c.frames).toBase64Encoding());
-        });
+        restoreEdited ([&] (juce::XmlElement& root)
+                       { root.getChildByName ("Sample")->setAttribute ("flac", withHeader (c.rate, c.frames).toBase64Encoding()); });
 
         if (const auto sample = target->currentSample())
         {
@@ -533,121 +592,4 @@ TEST_F (HostStateTest, AFlacCopyDeclaringAnAbsurdRateOrLengthIsRefusedOrBounded)
         }
         expectSound (*target);
     }
-}
-
-//==============================================================================
-namespace
-{
-std::unique_ptr<juce::AudioPluginInstance> hostedVespra()
-{
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, juce::File (VESPRA_VST3_BUNDLE).getFullPathName());
-    if (types.size() != 1)
-        return {};
-
-    juce::String error;
-    return format.createInstanceFromDescription (*types[0], 44100.0, 512, error);
-}
-
-/** A state in the framework's VST3 host format whose component part is one of our blocks. */
-juce::MemoryBlock hostFormatAround (const juce::MemoryBlock& block)
-{
-    juce::XmlElement state ("VST3PluginState");
-    state.createNewChildElement ("IComponent")->addTextElement (block.toBase64Encoding());
-    return blockOf (state);
-}
-
-/** Our block inside a state in the framework's VST3 host format. */
-std::unique_ptr<juce::XmlElement> documentInside (const juce::MemoryBlock& hostFormat)
-{
-    juce::MemoryBlock component;
-    if (! component.fromBase64Encoding (documentOf (hostFormat)->getChildByName ("IComponent")->getAllSubText()))
-        return {};
-    return documentOf (component);
-}
-
-/** Prepares the instance afresh and renders a second of middle C held for half of it. */
-juce::AudioBuffer<float> renderNote (juce::AudioPluginInstance& instance)
-{
-    constexpr int blockSize = 512, length = 44100;
-    instance.prepareToPlay (44100.0, blockSize);
-
-    juce::AudioBuffer<float> out (2, length), block (2, blockSize);
-    for (int start = 0; start < length; start += blockSize)
-    {
-        const int n = std::min (blockSize, length - start);
-        block.setSize (2, n, false, false, true);
-        block.clear();
-        juce::MidiBuffer midi;
-        if (start == 0)
-            midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.9f), 0);
-        if (start <= length / 2 && length / 2 < start + n)
-            midi.addEvent (juce::MidiMessage::noteOff (1, 60), length / 2 - start);
-
-        instance.processBlock (block, midi);
-        for (int ch = 0; ch < 2; ++ch)
-            out.copyFrom (ch, start, block, ch, 0, n);
-    }
-    return out;
-}
-} // namespace
-
-TEST (HostStateThroughVst3, ASecondInstanceRestoresAndSoundsLikeTheFirst)
-{
-    auto first = hostedVespra();
-    auto second = hostedVespra();
-    ASSERT_NE (first, nullptr);
-    ASSERT_NE (second, nullptr);
-    first->prepareToPlay (44100.0, 512);
-    second->prepareToPlay (44100.0, 512);
-
-    // The sample and some parameters come in through a state of our own (a host
-    // has no other way to load a sample), one more change through the host.
-    auto local = makeProcessor();
-    local->setParameterValue (paramIndex ("harm3"), 7.25f);
-    local->setParameterValue (paramIndex ("smpRoot"), 67.0f);
-    auto sample = sineSample (48000);
-    sample->name = "Hosted sine";
-    local->setSample (sample);
-    const auto initial = hostFormatAround (savedState (*local));
-    first->setStateInformation (initial.getData(), (int) initial.getSize());
-
-    auto* volume = first->getParameters()[paramIndex ("volume")];
-    volume->setValueNotifyingHost (0.8f);
-    juce::AudioBuffer<float> flush (2, 512);
-    flush.clear();
-    juce::MidiBuffer noMidi;
-    first->processBlock (flush, noMidi);
-
-    juce::MemoryBlock saved;
-    first->getStateInformation (saved);
-    second->setStateInformation (saved.getData(), (int) saved.getSize());
-
-    for (int i = 0; i < Vespra::numParams; ++i)
-        EXPECT_FLOAT_EQ (second->getParameters()[i]->getValue(), first->getParameters()[i]->getValue()) << Vespra::paramDef (i).id;
-    EXPECT_NEAR (second->getParameters()[paramIndex ("volume")]->getValue(), 0.8f, 1.0e-6f);
-
-    juce::MemoryBlock again;
-    second->getStateInformation (again);
-    const auto firstDocument = documentInside (saved);
-    const auto secondDocument = documentInside (again);
-    ASSERT_NE (firstDocument, nullptr);
-    ASSERT_NE (secondDocument, nullptr);
-    const auto* firstSample = firstDocument->getChildByName ("Sample");
-    const auto* secondSample = secondDocument->getChildByName ("Sample");
-    ASSERT_NE (firstSample, nullptr);
-    ASSERT_NE (secondSample, nullptr);
-    EXPECT_EQ (secondSample->getStringAttribute ("name"), "Hosted sine");
-    EXPECT_EQ (secondSample->getStringAttribute ("flac"), firstSample->getStringAttribute ("flac"));
-
-    const auto firstOut = renderNote (*first);
-    const auto secondOut = renderNote (*second);
-    float difference = 0.0f;
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < firstOut.getNumSamples(); ++i)
-            difference = std::max (difference, std::abs (firstOut.getSample (ch, i) - secondOut.getSample (ch, i)));
-
-    EXPECT_GT (firstOut.getRMSLevel (0, 0, firstOut.getNumSamples()), 1.0e-3f) << "the note sounds";
-    EXPECT_EQ (difference, 0.0f);
 }

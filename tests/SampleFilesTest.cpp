@@ -352,6 +352,33 @@ INSTANTIATE_TEST_SUITE_P (ByExtension,
                                              SaveCase{ "take.FLAC", "FLAC file" },
                                              SaveCase{ "take.mp3", "WAV file" }));
 
+TEST (SampleFiles, SavesAndReloadsTwentyFourBitValuesExactly)
+{
+    // Values already on the 24-bit grid, loud positive ones included, must
+    // survive any number of saves and reloads unchanged.
+    ScratchFolder scratch;
+    auto buffer = noise (2, 4410, 1.0f);
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (ch, i, std::round (buffer.getSample (ch, i) * 8388607.0f) / 8388608.0f);
+    buffer.setSample (0, 0, 8388607.0f / 8388608.0f);
+    buffer.setSample (1, 0, -1.0f);
+
+    for (const auto* name : { "take.wav", "take.aiff", "take.flac" })
+    {
+        const auto file = scratch.file (name);
+        auto sample = makeSample (buffer, 44100.0);
+        for (int round = 0; round < 3; ++round)
+        {
+            juce::String error;
+            ASSERT_TRUE (SampleFiles::save (*sample, file, error)) << error;
+            sample = SampleFiles::load (file, error);
+            ASSERT_NE (sample, nullptr) << error;
+            expectSameAudio (buffer, sample->buffer, 0.0);
+        }
+    }
+}
+
 //==============================================================================
 TEST (SampleFiles, CutsAFileToItsFirstSixtySeconds)
 {

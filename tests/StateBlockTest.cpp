@@ -150,12 +150,20 @@ TEST (StateBlock, DecodesWhatTheFrameworkEncodes)
 TEST (StateBlock, RefusesBase64WhoseCountTheTextCannotHold)
 {
     const char* texts[] = {
-        "", ".", "AAAA", "-5.AAAA", "+1.AA", " 1.AA", "1x.AA",
-        "2000000000.AB", "4294967297.AAAAAA", "12345678901.A",
-        "1000.ABC",  // count larger than the text holds
-        "3.AAA",     // one character short
-        "3.AAAAA",   // one character too many
-        "2.A?A",     // a character outside the alphabet
+        "",
+        ".",
+        "AAAA",
+        "-5.AAAA",
+        "+1.AA",
+        " 1.AA",
+        "1x.AA",
+        "2000000000.AB",
+        "4294967297.AAAAAA",
+        "12345678901.A",
+        "1000.ABC", // count larger than the text holds
+        "3.AAA", // one character short
+        "3.AAAAA", // one character too many
+        "2.A?A", // a character outside the alphabet
         "2.A A",
     };
     for (const auto* text : texts)

@@ -49,8 +49,7 @@ inline juce::MemoryBlock blockOf (const juce::XmlElement& document)
 
 /** A sample of numFrames: a sine of the given period on the left, the same
     sine at half level and inverted on every further channel. */
-inline Vespra::SampleData::Ptr sineSample (int numFrames, double sampleRate = 48000.0,
-                                           int numChannels = 2, int period = 100)
+inline Vespra::SampleData::Ptr sineSample (int numFrames, double sampleRate = 48000.0, int numChannels = 2, int period = 100)
 {
     Vespra::SampleData::Ptr sample (new Vespra::SampleData());
     sample->sampleRate = sampleRate;

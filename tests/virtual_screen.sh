@@ -1,6 +1,8 @@
 # Sourced by the tests that drive the standalone as a person would: gives the
-# script a virtual 1920x1080 screen of its own and a fresh home (no settings
-# from earlier runs), and removes both, with the program, when it exits.
+# script a virtual 1920x1080 screen of its own (VIRTUAL_SCREEN, e.g.
+# 2560x1600x24, set before sourcing asks for another size) and a fresh home
+# (no settings from earlier runs), and removes both, with the program, when
+# it exits.
 #
 # After sourcing: DISPLAY and HOME are set, $work is a scratch folder, and a
 # program started in the background should have its pid put in $app_pid.
@@ -18,7 +20,7 @@ cleanup() {
 trap cleanup EXIT
 
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${VIRTUAL_SCREEN:-1920x1080x24}" -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$work/display")"

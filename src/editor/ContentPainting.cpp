@@ -30,6 +30,14 @@ namespace
             draw();
     }
 
+    /** The width of text set in one line in font, kerning included. */
+    float textWidth (const juce::Font& font, const juce::String& text)
+    {
+        juce::GlyphArrangement glyphs;
+        glyphs.addLineOfText (font, text, 0.0f, 0.0f);
+        return glyphs.getBoundingBox (0, -1, true).getWidth();
+    }
+
     void paintTitle (juce::Graphics& g)
     {
         Space::drawGlow (g, { 135.0f, 27.0f }, 120.0f, C::ice, 0.12f);
@@ -39,10 +47,11 @@ namespace
         g.setGradientFill (juce::ColourGradient (juce::Colours::white, 20.0f, 6.0f, C::azure.brighter (0.4f), 20.0f, 48.0f, false));
         g.drawText ("VESPRA", juce::Rectangle<int> (20, 6, 230, 42), juce::Justification::centredLeft, true);
 
-        const int titleWidth = (int) titleFont.getStringWidthFloat ("VESPRA");
+        // The number sits 4 units past the title's measured end.
         g.setFont (Look::font (20.0f, true).withExtraKerningFactor (0.1f));
         g.setColour (C::gold);
-        g.drawText ("26", juce::Rectangle<int> (titleWidth + 24, 10, 40, 22), juce::Justification::centredLeft, true);
+        g.drawText ("26", juce::Rectangle<float> (textWidth (titleFont, "VESPRA") + 24.0f, 10.0f, 40.0f, 22.0f),
+                    juce::Justification::centredLeft, true);
 
         g.setFont (Look::font (10.0f, false));
         g.setColour (C::dim);
@@ -69,6 +78,15 @@ namespace
                      });
     }
 
+    // The image stretched over the panel, as an image fill of one rectangle:
+    // the renderer then copies just the dirty rectangles of a partial repaint.
+    void drawStretched (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> bounds)
+    {
+        g.setFillType (juce::FillType (image, juce::AffineTransform::scale ((float) bounds.getWidth() / (float) image.getWidth(),
+                                                                          (float) bounds.getHeight() / (float) image.getHeight())));
+        g.fillRect (bounds);
+    }
+
     juce::Point<float> stepPoint (juce::Slider& step)
     {
         const auto b = step.getBounds().toFloat();
@@ -80,32 +98,32 @@ namespace
 void VespraContent::paint (juce::Graphics& g)
 {
     updateSky();
-    // The sky stretched over the panel, as an image fill of one rectangle:
-    // the renderer then copies just the dirty rectangles of a partial repaint.
-    // A sky waiting for its rebuild at a new scale (a resize in progress) is
-    // resampled the cheap way: it shows for a few frames only.
-    if (std::abs (backgroundScale - renderScale) > skyScaleTolerance)
-        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.setFillType (juce::FillType (background, juce::AffineTransform::scale ((float) getWidth() / (float) background.getWidth(),
-                                                                            (float) getHeight() / (float) background.getHeight())));
-    g.fillRect (getLocalBounds());
-    g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
+    if (useBackdrop (g))
+    {
+        drawStretched (g, backdrop.image, getLocalBounds());
+    }
+    else
+    {
+        // A sky waiting for its rebuild at a new scale (a resize in progress)
+        // is resampled the cheap way: it shows for a few frames only.
+        if (std::abs (backgroundScale - renderScale) > skyScaleTolerance)
+            g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+        drawStretched (g, background, getLocalBounds());
+        g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
+        paintDecorations (g);
+    }
 
-    paintWithin (g, { 0, 0, 300, 150 }, [&] { paintTitle (g); });
-    for (const auto& section : sections)
-        paintSection (g, section, meterArea (section));
+    // The lines lie clear of the fader labels and the help notes, so drawing
+    // them after those changes no pixel.
     paintSequencerLines (g);
-    paintFaderLabels (g);
 
     if (showLabels)
-    {
-        const juce::Rectangle<int> notesArea (880, 486, 302, 98);
-        g.setFont (Look::font (10.0f, false));
-        g.setColour (C::dim);
-        paintWithin (g, notesArea, [&] { g.drawFittedText (helpNotes, notesArea, juce::Justification::topLeft, 8); });
         paintWithin (g, voicesArea(), [&]
-                     { g.drawText (juce::String (processor.activeVoices.load()) + " voices", voicesArea(), juce::Justification::centredLeft, true); });
-    }
+                     {
+                         g.setFont (Look::font (10.0f, false));
+                         g.setColour (C::dim);
+                         g.drawText (juce::String (processor.activeVoices.load()) + " voices", voicesArea(), juce::Justification::centredLeft, true);
+                     });
 
     paintTwinkles (g);
 
@@ -116,6 +134,55 @@ void VespraContent::paint (juce::Graphics& g)
                          g.setColour (C::gold);
                          g.drawText (notice, juce::Rectangle<int> (300, 44, 600, 14), juce::Justification::centredLeft, true);
                      });
+}
+
+void VespraContent::paintDecorations (juce::Graphics& g) const
+{
+    paintWithin (g, { 0, 0, 300, 150 }, [&] { paintTitle (g); });
+    for (const auto& section : sections)
+        paintSection (g, section, meterArea (section));
+    paintFaderLabels (g);
+
+    if (showLabels)
+    {
+        // At this size the five notes wrap to seven lines of the box's 98
+        // units: the framework breaks lines given in the text and wraps
+        // each at the box's width (it does not hold them to a line count).
+        const juce::Rectangle<int> notesArea (880, 486, 302, 98);
+        g.setFont (Look::font (10.0f, false));
+        g.setColour (C::dim);
+        paintWithin (g, notesArea, [&] { g.drawFittedText (helpNotes, notesArea, juce::Justification::topLeft, 8); });
+    }
+}
+
+// The backdrop stands in for the sky and the decorations while no meter
+// glows (a glow lies between the sections' frames) and the panel is drawn
+// at the sky's own resolution, pixel for pixel. Making it costs about a
+// full paint, so a paint of the whole panel (a resize, the Labels switch)
+// leaves that to the next small repaint.
+bool VespraContent::useBackdrop (juce::Graphics& g)
+{
+    const auto glows = [] (const Section& section) { return section.level > 0.0f; };
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (std::any_of (sections.begin(), sections.end(), glows) || std::abs (scale - backgroundScale) > 1.0e-5f * backgroundScale)
+        return false;
+    if (backdrop.sky == background && backdrop.labels == showLabels)
+        return true;
+    if (g.getClipBounds().contains (getLocalBounds()))
+        return false;
+
+    buildBackdrop();
+    return true;
+}
+
+void VespraContent::buildBackdrop()
+{
+    backdrop.image = background.createCopy();
+    juce::Graphics g (backdrop.image);
+    g.addTransform (juce::AffineTransform::scale (backgroundScale));
+    paintDecorations (g);
+    backdrop.sky = background;
+    backdrop.labels = showLabels;
 }
 
 std::vector<Space::Nebula> VespraContent::nebulae() const

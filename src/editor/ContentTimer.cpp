@@ -1,10 +1,11 @@
 // The panel's 33 ms tick: animation time and twinkles, section meters and
-// step highlights, the program list, the Record button, the sample view and
-// the notice count-down. Repaints only what changed.
+// step highlights, the program list, finished recordings, the Record button,
+// the sample view and the notice count-down. Repaints only what changed.
 
 #include "editor/VespraContent.h"
 
 #include "PluginProcessor.h"
+#include "editor/RecordingFinish.h"
 
 namespace
 {
@@ -20,6 +21,8 @@ void VespraContent::timerCallback()
     followVoices();
     collectSky();
     followProgram();
+    if (processor.recorder.state.load() == Vespra::Recorder::Done)
+        finishRecording();
     followRecorder();
     if (sampleView != nullptr)
         sampleView->refresh();
@@ -98,6 +101,15 @@ void VespraContent::followProgram()
             return;
     }
     refreshPatchList();
+}
+
+void VespraContent::finishRecording()
+{
+    auto& recorder = processor.recorder;
+    const auto raw = RecordingFinish::copyTake (recorder);
+    // The copy is taken: from here the audio thread may record again.
+    recorder.state.exchange (Vespra::Recorder::Idle);
+    processor.setSample (RecordingFinish::finish (*raw, ++recordCount));
 }
 
 void VespraContent::followRecorder()

@@ -5,6 +5,7 @@
 
 #include "PluginProcessor.h"
 #include "editor/ParamIndex.h"
+#include "editor/SaveTarget.h"
 
 namespace
 {
@@ -36,7 +37,9 @@ void VespraContent::buildTopBar()
     auto* load = button ("Load", { 676, 14, 58, 26 }, C::ice);
     auto* save = button ("Save", { 738, 14, 58, 26 }, C::ice);
     load->setTooltip ("Load a patch file (.vespra)");
+    load->onClick = [this] { openPatchLoader(); };
     save->setTooltip ("Save the sound as a patch file (.vespra). The sample isn't included; save it from the sampler.");
+    save->onClick = [this] { openPatchSaver(); };
 
     labelsButton = button ("Labels", { 808, 14, 64, 26 }, C::gold);
     labelsButton->setClickingTogglesState (true);
@@ -67,4 +70,36 @@ void VespraContent::stepProgram (int delta)
 
     processor.setCurrentProgram ((processor.getCurrentProgram() + n + delta) % n);
     refreshPatchList();
+}
+
+void VespraContent::openPatchLoader()
+{
+    launchChooser ("Load a Vespra patch", {}, "*.vespra",
+                   juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                   [this] (const juce::File& file) { loadPatch (file); });
+}
+
+void VespraContent::loadPatch (const juce::File& file)
+{
+    if (! processor.loadPatchFile (file))
+        showNotice ("That isn't a Vespra patch file.");
+    refreshPatchList();
+}
+
+void VespraContent::openPatchSaver()
+{
+    const auto name = processor.getProgramName (processor.getCurrentProgram());
+    launchChooser ("Save the patch", juce::File().getChildFile (SaveTarget::proposedName (name, "Vespra patch", ".vespra")),
+                   "*.vespra", juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting,
+                   [this] (const juce::File& file) { savePatch (file); });
+}
+
+void VespraContent::savePatch (const juce::File& chosen)
+{
+    const auto target = chosen.withFileExtension ("vespra");
+    SaveTarget::saveWithConsent (*this, question, chosen, target, [this, target]
+    {
+        if (! processor.savePatchFile (target))
+            showNotice ("Saving the patch failed.");
+    });
 }

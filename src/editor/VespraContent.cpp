@@ -113,6 +113,20 @@ void VespraContent::showNotice (const juce::String& text)
     repaint (noticeStrip());
 }
 
+void VespraContent::launchChooser (const juce::String& title, const juce::File& initialFile, const juce::String& filter,
+                                   int chooserFlags, std::function<void (const juce::File&)> onChosen)
+{
+    // The chooser lives in the panel: if the panel goes first, so does the
+    // dialog, and the callback never runs.
+    chooser = std::make_unique<juce::FileChooser> (title, initialFile, filter, true);
+    chooser->launchAsync (chooserFlags, [onChosen = std::move (onChosen)] (const juce::FileChooser& fc)
+    {
+        const auto result = fc.getResult();
+        if (result != juce::File())
+            onChosen (result);
+    });
+}
+
 juce::Rectangle<int> VespraContent::noticeStrip() const
 {
     return juce::Rectangle<int> (0, 44, panelWidth, 16).getIntersection (getLocalBounds());

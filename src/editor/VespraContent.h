@@ -1,13 +1,16 @@
 #pragma once
 
+#include "SampleFiles.h"
 #include "SpaceLook.h"
 #include "editor/ChoiceControl.h"
+#include "editor/ReplaceQuestion.h"
 #include "editor/SampleView.h"
 #include "editor/SkyBuilder.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_utils/juce_audio_utils.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -75,6 +78,22 @@ public:
     /** The strip under the top bar where the notice shows. */
     juce::Rectangle<int> noticeStrip() const;
 
+    /** What the file choosers' callbacks do with the chosen file (the top
+        bar's patch files in TopBar.cpp, the sampler strip's sounds in
+        SamplerStrip.cpp); the tests hand them files as a dialog would. */
+    void loadPatch (const juce::File& file);
+    void savePatch (const juce::File& chosen);
+    void loadSound (const juce::File& file);
+    void saveSample (Vespra::SampleData::Ptr sample, const juce::File& chosen);
+
+    /** The sampler strip's source switch and Record / Stop (SamplerStrip.cpp). */
+    void switchSource();
+    void pressRecord();
+
+    /** Turns the take that the recorder holds (state Done) into the current
+        sample, numbered by recordCount, and frees the recorder (ContentTimer.cpp). */
+    void finishRecording();
+
     /** Where the voice count shows while Labels is on. */
     static juce::Rectangle<int> voicesArea() { return { 884, 14, 90, 26 }; }
 
@@ -98,10 +117,20 @@ public:
     std::unique_ptr<SampleView> sampleView;
     juce::MidiKeyboardComponent keyboard;
     std::unique_ptr<juce::FileChooser> chooser;
+    std::unique_ptr<ReplaceQuestion> question; // asks before a save replaces a file the chooser didn't ask about
     juce::TooltipWindow tooltips { this };
     juce::Image background;      // cached sky; null until first painted
     float renderScale = 1.0f;     // device pixels per panel unit wanted for the sky
     float backgroundScale = 0.0f; // the scale background was built at
+    // The sky with the panel's unchanging decorations drawn over it (title,
+    // section frames, fader labels, help notes): an idle panel's many small
+    // repaints copy it instead of drawing all of those again.
+    struct Backdrop
+    {
+        juce::Image image;
+        juce::Image sky;    // the sky it was drawn on
+        bool labels = false; // whether it holds the help notes
+    } backdrop;
     std::vector<Twinkle> twinkles;
     double time = 0.0; // animation time in seconds
     bool showLabels = true;
@@ -140,6 +169,14 @@ private:
     void buildTopBar();
     void stepProgram (int delta);
     void buildSampler (juce::Rectangle<int> area);
+    void openPatchLoader();
+    void openPatchSaver();
+    void openSoundLoader();
+    void openSampleSaver();
+    /** Opens the platform's file chooser as the one open chooser; onChosen
+        runs with the result unless the dialog was cancelled. */
+    void launchChooser (const juce::String& title, const juce::File& initialFile, const juce::String& filter,
+                        int chooserFlags, std::function<void (const juce::File&)> onChosen);
 
     void buildKeyboard();
     void buildTwinkles();
@@ -147,6 +184,9 @@ private:
     // Painting (ContentPainting.cpp).
     void updateSky();
     std::vector<Space::Nebula> nebulae() const;
+    bool useBackdrop (juce::Graphics&);
+    void buildBackdrop();
+    void paintDecorations (juce::Graphics&) const;
     void paintSequencerLines (juce::Graphics&) const;
     void paintFaderLabels (juce::Graphics&) const;
     void paintTwinkles (juce::Graphics&) const;

@@ -28,6 +28,32 @@ struct PaintingTest : PanelFixture
                 return false;
         return true;
     }
+
+    static int channelDistance (juce::Colour a, juce::Colour b)
+    {
+        return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                           std::abs (a.getBlue() - b.getBlue()));
+    }
+
+    /** The pixels of image inside area that lie within tolerance of colour. */
+    static juce::RectangleList<int> pixelsNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour,
+                                                int tolerance = 10)
+    {
+        juce::RectangleList<int> found;
+        area = area.getIntersection (image.getBounds());
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (channelDistance (image.getPixelAt (x, y), colour) <= tolerance)
+                    found.addWithoutMerging ({ x, y, 1, 1 });
+        return found;
+    }
+
+    /** Panel units to the pixels of a render at textScale: texts are checked
+        at 3x, where the strokes of even the 10-unit fonts cover whole pixels
+        in the text's own colour. */
+    static constexpr int textScale = 3;
+    static juce::Rectangle<int> pixels (juce::Rectangle<int> units) { return units * textScale; }
+    juce::Image renderForText() { return EditorTest::render (*panel, (float) textScale); }
 };
 } // namespace
 
@@ -169,4 +195,172 @@ TEST_F (PaintingTest, RenderedPanelForAPersonToLookAt)
         out.copyFileTo (juce::File (VESPRA_EDITOR_REFERENCE "/panel.png"));
 
     EXPECT_TRUE (juce::File (VESPRA_EDITOR_REFERENCE "/panel.png").existsAsFile());
+}
+
+// "VESPRA" is filled with a vertical gradient from white at y 6 to azure
+// brightened by 0.4 at y 48: the brightest pixel of a row through the
+// letters is that row's gradient colour.
+TEST_F (PaintingTest, TitleIsFilledWithItsGradient)
+{
+    const auto image = renderForText();
+    const auto top = juce::Colours::white, bottom = C::azure.brighter (0.4f);
+    for (const int row : { 18, 26, 34 })
+    {
+        const int y = row * textScale + 1;
+        juce::Colour brightest;
+        for (int x = 20 * textScale; x < 200 * textScale; ++x)
+            if (image.getPixelAt (x, y).getPerceivedBrightness() > brightest.getPerceivedBrightness())
+                brightest = image.getPixelAt (x, y);
+
+        const float unitY = ((float) y + 0.5f) / (float) textScale;
+        const auto expected = top.interpolatedWith (bottom, (unitY - 6.0f) / 42.0f);
+        EXPECT_LE (channelDistance (brightest, expected), 6) << "row " << row << ": " << brightest.toDisplayString (false);
+    }
+}
+
+// "26" starts 4 units past the title's end, as its glyphs measure.
+TEST_F (PaintingTest, NumberSitsJustPastTheMeasuredTitle)
+{
+    juce::GlyphArrangement title;
+    title.addLineOfText (Space::Look::font (34.0f, true).withExtraKerningFactor (0.32f), "VESPRA", 0.0f, 0.0f);
+    const float width = title.getBoundingBox (0, -1, true).getWidth();
+    ASSERT_GT (width, 100.0f);
+
+    const auto gold = pixelsNear (renderForText(), pixels ({ 150, 6, 150, 30 }), C::gold).getBounds();
+    ASSERT_FALSE (gold.isEmpty());
+    const float left = (float) gold.getX() / (float) textScale;
+    EXPECT_GE (left, width + 24.0f);
+    EXPECT_LE (left, width + 27.0f);
+    EXPECT_TRUE (pixels ({ 0, 10, 300, 22 }).contains (gold)) << gold.toString();
+}
+
+TEST_F (PaintingTest, MakerLineInDim)
+{
+    const auto dim = pixelsNear (renderForText(), pixels ({ 0, 34, 300, 24 }), C::dim);
+    EXPECT_GT (dim.getNumRectangles(), 30);
+    EXPECT_TRUE (pixels ({ 24, 40, 200, 12 }).contains (dim.getBounds())) << dim.getBounds().toString();
+}
+
+// Each section's title shows in the section's colour brightened by 0.5,
+// in the 12-unit strip 10 units in from its left and 5 down from its top.
+TEST_F (PaintingTest, SectionTitlesInTheirColours)
+{
+    const auto image = renderForText();
+    for (const auto& section : panel->sections)
+    {
+        const auto strip = section.area.withHeight (18);
+        const auto title = pixelsNear (image, pixels (strip), section.colour.brighter (0.5f), 3);
+        EXPECT_GT (title.getNumRectangles(), 40) << section.title;
+        EXPECT_TRUE (pixels (section.area.reduced (10, 5).withHeight (12)).contains (title.getBounds()))
+            << section.title << ": " << title.getBounds().toString();
+    }
+}
+
+TEST_F (PaintingTest, NoticeShowsInGoldWhileItsTicksLast)
+{
+    const juce::Rectangle<int> strip (300, 44, 600, 14);
+    panel->showNotice ("Saved Night Pad.vespra");
+    const auto shown = pixelsNear (renderForText(), pixels (strip.expanded (0, 8)), C::gold);
+    EXPECT_GT (shown.getNumRectangles(), 100);
+    EXPECT_TRUE (pixels (strip).contains (shown.getBounds())) << shown.getBounds().toString();
+
+    panel->noticeTicks = 0;
+    EXPECT_TRUE (pixelsNear (renderForText(), pixels (strip), C::gold).isEmpty());
+}
+
+// Labels off takes away the help notes and the voice count and nothing
+// else; the notes, wrapped at the box's width, stay inside their box in at
+// most 8 lines.
+TEST_F (PaintingTest, LabelsOffRemovesTheHelpNotesAndTheVoiceCount)
+{
+    const juce::Rectangle<int> notesBox (880, 486, 302, 98);
+    panel->showLabels = true;
+    const auto on = renderForText();
+    panel->showLabels = false;
+    const auto off = renderForText();
+
+    const auto changed = differences (on, off);
+    juce::RectangleList<int> labelAreas (pixels (notesBox));
+    labelAreas.add (pixels (VespraContent::voicesArea()));
+    EXPECT_TRUE (covers (labelAreas, changed)) << changed.getBounds().toString();
+
+    juce::RectangleList<int> notes (changed), voices (changed);
+    notes.clipTo (pixels (notesBox));
+    voices.clipTo (pixels (VespraContent::voicesArea()));
+    EXPECT_FALSE (voices.isEmpty());
+    ASSERT_FALSE (notes.isEmpty());
+
+    int lines = 0;
+    bool inLine = false;
+    for (int y = notes.getBounds().getY(); y <= notes.getBounds().getBottom(); ++y)
+    {
+        const bool inked = notes.intersectsRectangle ({ notes.getBounds().getX(), y, notes.getBounds().getWidth(), 1 });
+        lines += inked && ! inLine ? 1 : 0;
+        inLine = inked;
+    }
+    EXPECT_GE (lines, 5);
+    EXPECT_LE (lines, 8);
+}
+
+// An idle panel copies its decorations from the cached backdrop; a panel
+// with a meter glowing draws them afresh. A glow too faint to draw (alpha
+// 0.35 x 0.002, below 0.001) switches the way without changing the picture,
+// so both ways must give the same pixels, at the sky's scale of 1 and 1.5,
+// on opaque and on alpha window images alike.
+TEST_F (PaintingTest, BackdropGivesTheSamePixelsAsDrawingAfresh)
+{
+    const auto render = [this] (juce::Image::PixelFormat format, float scale, juce::Rectangle<int> area)
+    {
+        juce::Image image (format, juce::roundToInt (1200.0f * scale), juce::roundToInt (800.0f * scale), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.reduceClipRegion (area);
+        panel->paintEntireComponent (g, true);
+        return image;
+    };
+    const juce::Rectangle<int> whole (1200, 800), twinkle = panel->twinkleArea (panel->twinkles.front());
+
+    for (const float scale : { 1.0f, 1.5f })
+    {
+        panel->renderScale = scale;
+        panel->background = {};
+        for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
+            for (const bool labels : { true, false })
+            {
+                panel->showLabels = labels;
+                panel->sections[0].level = 0.0f;
+                // A whole-panel paint leaves the backdrop to a small one.
+                render (format, scale, whole);
+                EXPECT_TRUE (panel->backdrop.image.isNull() || panel->backdrop.labels != labels);
+                render (format, scale, twinkle);
+                ASSERT_FALSE (panel->backdrop.image.isNull());
+                EXPECT_EQ (panel->backdrop.labels, labels);
+                const auto fromBackdrop = render (format, scale, whole);
+
+                panel->sections[0].level = 0.002f;
+                const auto afresh = render (format, scale, whole);
+                EXPECT_TRUE (differences (fromBackdrop, afresh).isEmpty())
+                    << "scale " << scale << ", format " << (int) format << ", labels " << labels;
+            }
+    }
+}
+
+// The sequencer lines and their step glows are drawn after the fader
+// labels, the echo marks, the help notes and the voice count, which is the
+// same picture only while none of those lies under a line or a glow.
+TEST_F (PaintingTest, SequencerLinesLieClearOfTheTexts)
+{
+    juce::RectangleList<int> texts ({ 880, 486, 302, 98 });
+    texts.add (VespraContent::voicesArea());
+    texts.add ({ 808, 632, 14, 14 });
+    texts.add ({ 808, 686, 14, 14 });
+    for (const auto& slider : panel->sliders)
+        if (slider->getSliderStyle() == juce::Slider::LinearVertical && slider->getProperties()["style"].toString() != "step")
+            texts.add (slider->getBounds().withY (slider->getBottom()).withHeight (12));
+
+    for (const auto& row : panel->stepSliders)
+    {
+        const auto reach = row[0]->getBounds().getUnion (row[7]->getBounds()).expanded (22); // glow radius
+        EXPECT_FALSE (texts.intersectsRectangle (reach)) << reach.toString();
+    }
 }

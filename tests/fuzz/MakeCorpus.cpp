@@ -2,6 +2,7 @@
 // parameters, program name and trim; a mono and a stereo sample; a sample known
 // only by its path). Run: vespra_state_corpus tests/fuzz/corpus
 
+#include "ParamLookup.h"
 #include "PluginProcessor.h"
 
 #include <cmath>
@@ -44,8 +45,8 @@ int main (int argc, char** argv)
     VespraProcessor processor;
     write (processor, folder, "default.state");
 
-    processor.setParameterValue (3, 7.25f);
-    processor.setParameterValue (Vespra::numParams - 1, 0.0f);
+    processor.setParameterValue (VespraTest::paramIndex ("harm3"), 7.25f);
+    processor.setParameterValue (VespraTest::paramIndex ("smpFormants"), 0.0f);
     processor.changeProgramName (0, juce::CharPointer_UTF8 ("Pad <&> \"\xc3\xa9\""));
     processor.trim.exchange (2.5f);
     write (processor, folder, "changed.state");

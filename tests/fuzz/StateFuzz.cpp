@@ -19,7 +19,7 @@ struct Fixture
 
 void require (bool condition)
 {
-    if (! condition)
+    if (!condition)
         __builtin_trap();
 }
 

@@ -12,7 +12,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$root/build-fuzz"
 seconds="${1:-60}"
-jobs=$(( $(nproc) < 6 ? $(nproc) : 6 ))
+jobs=$(( $(nproc) < 16 ? $(nproc) : 16 ))
 
 mkdir -p "$build"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -4,16 +4,23 @@
 // framework's base64 text).
 //
 //   vespra_standalone_helper close <window title> <seconds to wait for it>
+//       prints "ready" once it has created the window manager's atoms: start
+//       the standalone only then. The framework looks those atoms up once when
+//       it starts, and on a bare virtual screen (no window manager, and a
+//       server that forgets its atoms whenever no client is connected) it
+//       would find none and ignore every close request.
 //   vespra_standalone_helper show <settings file> <parameter id>
 //       prints "<parameter value> <sample name> <sample frames>" ("-" and 0 with no sample)
 //   vespra_standalone_helper edit <settings file> <parameter id> <value> <sample name>
 //       sets that parameter and gives the state a short sine sample of that name
 
-#include "PluginProcessor.h"
 #include "HostState.h"
+#include "ParamLookup.h"
+#include "PluginProcessor.h"
 #include "StateBlock.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <chrono>
 #include <cmath>
@@ -25,11 +32,13 @@ namespace
 //==============================================================================
 Window findWindow (Display* display, Window parent, const char* title)
 {
-    char* name = nullptr;
-    if (XFetchName (display, parent, &name) != 0 && name != nullptr)
+    // The framework sets the title as UTF8_STRING, which XFetchName does not
+    // return: compare the property's bytes.
+    XTextProperty name{};
+    if (XGetWMName (display, parent, &name) != 0 && name.value != nullptr)
     {
-        const bool found = std::string (name) == title;
-        XFree (name);
+        const bool found = std::string (reinterpret_cast<const char*> (name.value), name.nitems) == title;
+        XFree (name.value);
         if (found)
             return parent;
     }
@@ -47,6 +56,9 @@ Window findWindow (Display* display, Window parent, const char* title)
     return result;
 }
 
+Atom protocolsAtom (Display* display) { return XInternAtom (display, "WM_PROTOCOLS", False); }
+Atom deleteWindowAtom (Display* display) { return XInternAtom (display, "WM_DELETE_WINDOW", False); }
+
 /** Waits for the window, then asks it to close with WM_DELETE_WINDOW, the
     message a window manager sends for the close button. */
 int closeWindow (const char* title, int secondsToWait)
@@ -58,6 +70,10 @@ int closeWindow (const char* title, int secondsToWait)
         return 1;
     }
 
+    const auto protocols = protocolsAtom (display);
+    const auto deleteWindow = deleteWindowAtom (display);
+    std::cout << "ready" << std::endl;
+
     Window window = 0;
     for (int tries = 0; tries < secondsToWait * 10 && window == 0; ++tries)
     {
@@ -68,12 +84,12 @@ int closeWindow (const char* title, int secondsToWait)
 
     if (window != 0)
     {
-        XEvent event {};
+        XEvent event{};
         event.xclient.type = ClientMessage;
         event.xclient.window = window;
-        event.xclient.message_type = XInternAtom (display, "WM_PROTOCOLS", False);
+        event.xclient.message_type = protocols;
         event.xclient.format = 32;
-        event.xclient.data.l[0] = (long) XInternAtom (display, "WM_DELETE_WINDOW", False);
+        event.xclient.data.l[0] = (long) deleteWindow;
         event.xclient.data.l[1] = CurrentTime;
         XSendEvent (display, window, False, NoEventMask, &event);
         XFlush (display);
@@ -97,26 +113,18 @@ std::unique_ptr<juce::PropertiesFile> settingsFile (const char* path)
 bool loadState (juce::PropertiesFile& settings, VespraProcessor& processor)
 {
     juce::MemoryBlock block;
-    if (! Vespra::StateBlock::decodeBase64 (settings.getValue ("filterState"), block) || block.isEmpty())
+    if (!Vespra::StateBlock::decodeBase64 (settings.getValue ("filterState"), block) || block.isEmpty())
         return false;
 
     Vespra::HostState::read (processor, block.getData(), (int) block.getSize());
     return true;
 }
 
-int paramIndex (const juce::String& id)
-{
-    for (int i = 0; i < Vespra::numParams; ++i)
-        if (id == Vespra::paramDef (i).id)
-            return i;
-    return -1;
-}
-
 int show (const char* path, const char* id)
 {
     VespraProcessor processor;
-    const auto index = paramIndex (id);
-    if (index < 0 || ! loadState (*settingsFile (path), processor))
+    const auto index = VespraTest::paramIndex (id);
+    if (!loadState (*settingsFile (path), processor))
         return 1;
 
     const auto sample = processor.currentSample();
@@ -130,8 +138,8 @@ int edit (const char* path, const char* id, float value, const char* sampleName)
 {
     VespraProcessor processor;
     auto settings = settingsFile (path);
-    const auto index = paramIndex (id);
-    if (index < 0 || ! loadState (*settings, processor))
+    const auto index = VespraTest::paramIndex (id);
+    if (!loadState (*settings, processor))
         return 1;
 
     processor.setParameterValue (index, value);

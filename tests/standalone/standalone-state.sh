@@ -13,11 +13,13 @@ source "$(dirname "$0")/../virtual_screen.sh"
 
 # Starts the standalone, waits for its window, closes it and waits for it to quit.
 start_and_close() {
+    exec 4< <("$helper" close "Vespra 26" 30; echo "closed $?")
+    read -r ready <&4 && [ "$ready" = "ready" ] || { echo "FAIL: the helper has no display"; exit 1; }
     "$app" >"$work/app.log" 2>&1 &
     app_pid=$!
-    if ! "$helper" close "Vespra 26" 30; then
-        echo "FAIL: no window"; cat "$work/app.log"; exit 1
-    fi
+    read -r closed <&4
+    exec 4<&-
+    [ "$closed" = "closed 0" ] || { echo "FAIL: no window"; cat "$work/app.log"; exit 1; }
     for _ in $(seq 200); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
     if kill -0 "$app_pid" 2>/dev/null; then
         echo "FAIL: still running 20 s after its window was closed"; exit 1

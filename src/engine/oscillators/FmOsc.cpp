@@ -2,8 +2,12 @@
 
 #include "../../SampleFiles.h"
 #include "../Pitch.h"
+#include "FastSine.h"
+#include "Phase.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace Vespra
 {
@@ -16,12 +20,6 @@ namespace
     /** Free mode spreads the Tune knob over a wide range; Key keeps it fine. */
     constexpr float freeDetuneScale = 500.0f;
 
-    float sineOf (double phase, float offset) noexcept
-    {
-        constexpr float twoPi = 6.2831853f;
-        return std::sin (((float) phase + offset) * twoPi);
-    }
-
     bool isUsable (const SampleData* sample) noexcept
     {
         return sample != nullptr && sample->buffer.getNumSamples() >= 2;
@@ -30,8 +28,7 @@ namespace
 
 void FmOsc::reset() noexcept
 {
-    for (auto& p : phase)
-        p = 0;
+    std::fill (std::begin (phase), std::end (phase), 0.0);
 }
 
 void FmOsc::setUp (const Settings& settings, float pitch, float env2Out, double sampleRate) noexcept
@@ -52,22 +49,52 @@ void FmOsc::setUp (const Settings& settings, float pitch, float env2Out, double 
     hearModulators = type == typeA && !settings.fmFix;
 }
 
-float FmOsc::next (const Settings& settings, const SampleFrame& frame, SamplerPart& sampler) noexcept
+void FmOsc::advancePhases (int n) noexcept
 {
-    for (int op = 0; op < 3; ++op)
+    double current[3]{ phase[0], phase[1], phase[2] };
+    for (int i = 0; i < n; ++i)
     {
-        const double x = phase[op] + inc[op];
-        phase[op] = x - std::floor (x);
+        // Every operator steps, also one that the sample replaces.
+        for (int op = 0; op < 3; ++op)
+        {
+            current[op] = Phase::wrap (current[op] + inc[op]);
+            cycles[op][i] = (float) current[op];
+        }
     }
+    std::copy (std::begin (current), std::end (current), phase);
+}
 
-    const float m2 = route == routeMod2 ? frame.mono : sineOf (phase[mod2], 0.0f);
-    const float m1 = route == routeMod1 ? frame.mono : sineOf (phase[mod1], depth * m2);
-    float c = 0.0f;
-    if (route != routeCarrier)
-        c = sineOf (phase[carrier], depth * m1);
-    else if (frame.playing)
-        c = sampler.carrierValue (settings, depth, m1, inc[carrier]);
+void FmOsc::runModulators (const float* sampleMono, int n) noexcept
+{
+    advancePhases (n);
 
-    return hearModulators ? 3.0f * (m1 + m2) + 5.0f * c : 5.0f * c;
+    if (route == routeMod2)
+        std::copy (sampleMono, sampleMono + n, mod2Out);
+    else
+        for (int i = 0; i < n; ++i)
+            mod2Out[i] = FastSine::sinOfCycles (cycles[mod2][i]);
+
+    if (route == routeMod1)
+        std::copy (sampleMono, sampleMono + n, mod1Out);
+    else
+        for (int i = 0; i < n; ++i)
+            mod1Out[i] = FastSine::sinOfCycles (cycles[mod1][i] + depth * mod2Out[i]);
+}
+
+void FmOsc::runCarrier (float* out, const float* sampledCarriers, int n) noexcept
+{
+    SliceBuffer carrierOut;
+    if (route == routeCarrier)
+        std::copy (sampledCarriers, sampledCarriers + n, carrierOut);
+    else
+        for (int i = 0; i < n; ++i)
+            carrierOut[i] = FastSine::sinOfCycles (cycles[carrier][i] + depth * mod1Out[i]);
+
+    if (hearModulators)
+        for (int i = 0; i < n; ++i)
+            out[i] = 3.0f * (mod1Out[i] + mod2Out[i]) + 5.0f * carrierOut[i];
+    else
+        for (int i = 0; i < n; ++i)
+            out[i] = 5.0f * carrierOut[i];
 }
 } // namespace Vespra

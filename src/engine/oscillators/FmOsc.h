@@ -2,12 +2,16 @@
 
 #include "../Settings.h"
 #include "../sampler/SamplerPart.h"
+#include "SliceBuffer.h"
 
 namespace Vespra
 {
 /** Osc 2: three sine operators in a chain, Mod 2 into Mod 1 into the Carrier,
     with the modulators set by one of seven types A-G, key-tracked or at a
-    fixed pitch, swept by Env 2. The sample may stand in for one operator. */
+    fixed pitch, swept by Env 2. The sample may stand in for one operator.
+
+    A slice runs in two halves, so that the voice can read the sampler between
+    them: runModulators, then runCarrier. */
 class FmOsc
 {
 public:
@@ -35,13 +39,37 @@ public:
         (octaves), env2Out Env 2's output (0..10) at the slice's start. */
     void setUp (const Settings& settings, float pitch, float env2Out, double sampleRate) noexcept;
 
-    /** One sample before the envelope. frame is this sample's sampler frame;
-        the Carrier route asks sampler for its value. */
-    float next (const Settings& settings, const SampleFrame& frame, SamplerPart& sampler) noexcept;
+    /** This slice plays the sample in place of the carrier (the Carrier
+        route with a usable sample): the voice reads it with sampledCarrier. */
+    bool carriesTheSample() const noexcept { return route == routeCarrier; }
+
+    /** First half of a slice of n (1 to maxSliceFrames) samples: steps the
+        three phases and works out Mod 2 and Mod 1. sampleMono holds the
+        sampler's mono values of the slice; only the Mod 1 and Mod 2 routes
+        read it, and the Carrier route may pass nullptr. */
+    void runModulators (const float* sampleMono, int n) noexcept;
+
+    /** The Carrier route's value for sample i of the slice, after
+        runModulators and right after the sampler has read frame i: the
+        sampler's carrier, or 0 while it does not play. */
+    float sampledCarrier (const Settings& settings, const SampleFrame& frame, SamplerPart& sampler, int i) noexcept
+    {
+        return frame.playing ? sampler.carrierValue (settings, depth, mod1Out[i], inc[carrier]) : 0.0f;
+    }
+
+    /** Second half of the slice: the output before the envelope, into out.
+        sampledCarriers are the Carrier route's values, read in no other route. */
+    void runCarrier (float* out, const float* sampledCarriers, int n) noexcept;
 
 private:
+    void advancePhases (int n) noexcept;
+
     float depth = 0; // FM Depth / 10
     int route = routeOff; // the FM Sample route while a usable sample is loaded
     bool hearModulators = false; // type A with Key: the modulators sound beside the carrier
+
+    // The slice's phases in single precision and its modulator values.
+    SliceBuffer cycles[3];
+    SliceBuffer mod1Out, mod2Out;
 };
 } // namespace Vespra

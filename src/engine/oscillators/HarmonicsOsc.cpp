@@ -1,9 +1,12 @@
 #include "HarmonicsOsc.h"
 
 #include "../Pitch.h"
+#include "FastSine.h"
+#include "Phase.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace Vespra
 {
@@ -30,40 +33,56 @@ void HarmonicsOsc::setUp (const Settings& settings, float pitch, float env1Out, 
     rootOfPower = std::sqrt (std::max (power, 1.0f));
 }
 
-void HarmonicsOsc::advancePhase() noexcept
+void HarmonicsOsc::advancePhases (float* cycles, int n) noexcept
 {
-    double x = phase + inc;
-    if (sync)
+    double current = phase;
+    double master = syncPhase;
+    for (int i = 0; i < n; ++i)
     {
-        syncPhase += syncInc;
-        if (syncPhase >= 1.0)
+        double x = current + inc;
+        if (sync)
         {
-            // floor, not -1: a master at or above the rate wraps more than once.
-            syncPhase -= std::floor (syncPhase);
-            // Restart with the fraction of a sample since the master wrapped.
-            x = (syncPhase / syncInc) * inc;
+            master += syncInc;
+            if (master >= 1.0)
+            {
+                // A wrap, not -1: a master at or above the rate wraps more than once.
+                master = Phase::wrap (master);
+                // Restart with the fraction of a sample since the master wrapped.
+                x = (master / syncInc) * inc;
+            }
         }
+        current = Phase::wrap (x);
+        cycles[i] = (float) current;
     }
-    phase = x - std::floor (x);
+    phase = current;
+    syncPhase = master;
 }
 
-float HarmonicsOsc::next() noexcept
+void HarmonicsOsc::process (float* out, int n) noexcept
 {
-    constexpr double twoPi = 6.283185307179586;
-    advancePhase();
+    SliceBuffer cycles;
+    advancePhases (cycles, n);
 
-    const float theta = (float) (twoPi * phase);
-    const float twoCos = 2.0f * std::cos (theta);
-    float previous = 0.0f;
-    float current = std::sin (theta);
-    float sum = amp[0] * current;
-    for (int n = 2; n <= numHarmonics; ++n)
+    // Copies in locals, which the compiler need not reload after each store to out.
+    float levels[numHarmonics];
+    std::copy (std::begin (amp), std::end (amp), levels);
+    const float norm = rootOfPower;
+
+    for (int i = 0; i < n; ++i)
     {
-        const float following = twoCos * current - previous;
-        previous = current;
-        current = following;
-        sum += amp[n - 1] * current;
+        // The eight sines from one sine and cosine, by the Chebyshev recurrence.
+        const float twoCos = 2.0f * FastSine::cosOfCycles (cycles[i]);
+        float previous = 0.0f;
+        float current = FastSine::sinOfCycles (cycles[i]);
+        float sum = levels[0] * current;
+        for (int h = 1; h < numHarmonics; ++h)
+        {
+            const float following = twoCos * current - previous;
+            previous = current;
+            current = following;
+            sum += levels[h] * current;
+        }
+        out[i] = 5.0f * sum / norm;
     }
-    return 5.0f * sum / rootOfPower;
 }
 } // namespace Vespra

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../Settings.h"
+#include "SliceBuffer.h"
 
 namespace Vespra
 {
@@ -24,11 +25,14 @@ public:
         (octaves), env1Out Env 1's output (0..10) at the slice's start. */
     void setUp (const Settings& settings, float pitch, float env1Out, double sampleRate) noexcept;
 
-    /** One sample before the envelope; its peak is 5. */
-    float next() noexcept;
+    /** One slice of n (1 to maxSliceFrames) samples before the envelope,
+        written to out; the peak is 5. */
+    void process (float* out, int n) noexcept;
 
 private:
-    void advancePhase() noexcept;
+    /** Steps the phase (and the sync master) n samples, writing each new
+        phase in single precision. */
+    void advancePhases (float* cycles, int n) noexcept;
 
     bool sync = false;
     float rootOfPower = 1; // keeps the sum of harmonics at a steady level

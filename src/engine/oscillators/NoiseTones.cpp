@@ -2,6 +2,10 @@
 
 #include "../Pitch.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+
 namespace Vespra
 {
 namespace
@@ -21,26 +25,52 @@ void NoiseTones::prepare (int voiceIndex) noexcept
 void NoiseTones::clearFilters() noexcept
 {
     noiseFilter.clear();
-    for (auto& tone : tones)
-        tone.clear();
+    tones.clear();
 }
 
 void NoiseTones::setUp (const Settings& settings, float pitch, float sampleRate) noexcept
 {
+    // Tangents are dear, and most slices would repeat the last ones exactly.
+    SetUpInputs inputs{ settings.noiseCutoff, pitch, sampleRate };
+    std::copy (std::begin (settings.resPitch), std::end (settings.resPitch), inputs.tonePitch);
+    if (inputs == lastInputs)
+        return;
+    lastInputs = inputs;
+
     // The Noise Filter stays put; the tones follow the note.
     noiseFilter.setUp (Pitch::toHz (settings.noiseCutoff), noiseFilterQ, sampleRate);
     for (int i = 0; i < numTones; ++i)
-        tones[i].setUp (Pitch::toHz (settings.resPitch[i] + pitch), toneQ, sampleRate);
+        tones.setUp (i, Pitch::toHz (settings.resPitch[i] + pitch), toneQ, sampleRate);
 }
 
-float NoiseTones::next() noexcept
+void NoiseTones::drawWhiteNoise (float* white, int n) noexcept
 {
-    const float white = 2.0f * noise.nextFloat() - 1.0f;
-    const float filtered = noiseFilter.step (pink.process (white) * pinkGain).low;
+    // noise.nextFloat() with its arithmetic inline, on a copy of its seed.
+    constexpr uint64_t multiplier = 0x5deece66d, increment = 11, stateMask = (1ull << 48) - 1;
+    constexpr float largestDraw = 0.99999988f; // 1 - 2^-23
+    auto seed = (uint64_t) noise.getSeed();
+    for (int i = 0; i < n; ++i)
+    {
+        seed = (seed * multiplier + increment) & stateMask;
+        const float draw = (float) (uint32_t) (seed >> 16) / 4294967296.0f;
+        white[i] = 2.0f * (draw == 1.0f ? largestDraw : draw) - 1.0f;
+    }
+    noise.setSeed ((juce::int64) seed);
+}
 
-    float sum = 0.0f;
-    for (auto& tone : tones)
-        sum += tone.step (filtered).band;
-    return sum;
+void NoiseTones::process (float* out, int n) noexcept
+{
+    SliceBuffer white;
+    drawWhiteNoise (white, n);
+
+    // The filters run on copies in locals, which stores to out cannot touch.
+    PinkNoise pinkState = pink;
+    Svf noiseState = noiseFilter;
+    SvfBank<numTones> toneStates = tones;
+    for (int i = 0; i < n; ++i)
+        out[i] = toneStates.stepBandSum (noiseState.step (pinkState.process (white[i]) * pinkGain).low);
+    pink = pinkState;
+    noiseFilter = noiseState;
+    tones = toneStates;
 }
 } // namespace Vespra

@@ -2,9 +2,14 @@
 
 #include "../Settings.h"
 #include "../filters/Svf.h"
+#include "../filters/SvfBank.h"
 #include "PinkNoise.h"
+#include "SliceBuffer.h"
 
 #include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <iterator>
 
 namespace Vespra
 {
@@ -20,7 +25,7 @@ public:
     juce::Random noise{ 1 };
     PinkNoise pink;
     Svf noiseFilter;
-    Svf tones[numTones];
+    SvfBank<numTones> tones; // stepped together, lane i is tone i
 
     /** Reseeds the generator with voiceIndex + 1 and clears every state. */
     void prepare (int voiceIndex) noexcept;
@@ -31,7 +36,27 @@ public:
     /** Once per slice: pitch is the note's pitch plus the sequencer offset. */
     void setUp (const Settings& settings, float pitch, float sampleRate) noexcept;
 
-    /** One sample before the envelope: the sum of the three tones. */
-    float next() noexcept;
+    /** One slice of n (1 to maxSliceFrames) samples before the envelope, into
+        out: the sum of the three tones. */
+    void process (float* out, int n) noexcept;
+
+private:
+    /** What the filters' coefficients are worked out from. */
+    struct SetUpInputs
+    {
+        float cutoff = 0, pitch = 0, sampleRate = 0; // a rate of 0 matches no slice
+        float tonePitch[numTones]{};
+
+        bool operator== (const SetUpInputs& other) const noexcept
+        {
+            return cutoff == other.cutoff && pitch == other.pitch && sampleRate == other.sampleRate
+                   && std::equal (std::begin (tonePitch), std::end (tonePitch), std::begin (other.tonePitch));
+        }
+    };
+
+    /** n draws of the generator as white noise, -1 to 1. */
+    void drawWhiteNoise (float* white, int n) noexcept;
+
+    SetUpInputs lastInputs;
 };
 } // namespace Vespra

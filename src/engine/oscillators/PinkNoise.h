@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../filters/Float4.h"
+
 namespace Vespra
 {
 /** Paul Kellet's refined pink-noise filter: six leaky integrators and one
@@ -7,24 +9,24 @@ namespace Vespra
     9.2 Hz at 44.1 kHz. */
 struct PinkNoise
 {
-    float b[7]{};
+    // The integrators b0..b5 as the lanes of two Float4s, stepped together
+    // (the last two lanes stay 0); b6 changes only after the sum.
+    Float4 b0to3{}, b4to5{};
+    float b6 = 0;
 
     void reset() noexcept
     {
-        for (auto& state : b)
-            state = 0;
+        b0to3 = Float4{};
+        b4to5 = Float4{};
+        b6 = 0;
     }
 
     float process (float white) noexcept
     {
-        b[0] = 0.99886f * b[0] + white * 0.0555179f;
-        b[1] = 0.99332f * b[1] + white * 0.0750759f;
-        b[2] = 0.96900f * b[2] + white * 0.1538520f;
-        b[3] = 0.86650f * b[3] + white * 0.3104856f;
-        b[4] = 0.55000f * b[4] + white * 0.5329522f;
-        b[5] = -0.7616f * b[5] - white * 0.0168980f;
-        const float pink = b[0] + b[1] + b[2] + b[3] + b[4] + b[5] + b[6] + white * 0.5362f;
-        b[6] = white * 0.115926f;
+        b0to3 = Float4{ 0.99886f, 0.99332f, 0.96900f, 0.86650f } * b0to3 + white * Float4{ 0.0555179f, 0.0750759f, 0.1538520f, 0.3104856f };
+        b4to5 = Float4{ 0.55000f, -0.7616f, 0.0f, 0.0f } * b4to5 + white * Float4{ 0.5329522f, -0.0168980f, 0.0f, 0.0f };
+        const float pink = b0to3[0] + b0to3[1] + b0to3[2] + b0to3[3] + b4to5[0] + b4to5[1] + b6 + white * 0.5362f;
+        b6 = white * 0.115926f;
         return pink;
     }
 };

@@ -4,11 +4,11 @@ namespace Vespra
 {
 namespace
 {
-float peakOf (const float* samples, int numSamples) noexcept
-{
-    const auto range = juce::FloatVectorOperations::findMinAndMax (samples, numSamples);
-    return juce::jmax (-range.getStart(), range.getEnd());
-}
+    float peakOf (const float* samples, int numSamples) noexcept
+    {
+        const auto range = juce::FloatVectorOperations::findMinAndMax (samples, numSamples);
+        return juce::jmax (-range.getStart(), range.getEnd());
+    }
 } // namespace
 
 void Recorder::capture (Source from, const float* left, const float* right, int numSamples) noexcept
@@ -23,7 +23,7 @@ void Recorder::capture (Source from, const float* left, const float* right, int 
     if ((int) from != source.load())
         return;
 
-    if (current == Armed && ! beginOnSound (left, right, numSamples))
+    if (current == Armed && !beginOnSound (left, right, numSamples))
         return;
 
     append (left, right, numSamples);

@@ -16,18 +16,28 @@ namespace Vespra
     both are compare-and-swaps: exactly one of them wins. */
 struct Recorder
 {
-    enum Source { Input = 0, Resample = 1 };
-    enum State { Idle = 0, Armed = 1, Recording = 2, Done = 3 };
+    enum Source
+    {
+        Input = 0,
+        Resample = 1
+    };
+    enum State
+    {
+        Idle = 0,
+        Armed = 1,
+        Recording = 2,
+        Done = 3
+    };
 
     /** Peak (-50 dBFS) of the first block an armed take accepts. */
     static constexpr float startThreshold = 0.0031622776f;
 
     juce::AudioBuffer<float> buffer;
     double sampleRate = 44100.0;
-    std::atomic<int> state { Idle };
-    std::atomic<int> source { Resample };
-    std::atomic<int> written { 0 };
-    std::atomic<bool> stopRequest { false };
+    std::atomic<int> state{ Idle };
+    std::atomic<int> source{ Resample };
+    std::atomic<int> written{ 0 };
+    std::atomic<bool> stopRequest{ false };
 
     /** Appends a block of the given source to the take. Audio thread only;
         allocates nothing and takes no lock. */

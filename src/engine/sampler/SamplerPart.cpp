@@ -1,24 +1,131 @@
 #include "SamplerPart.h"
 
+#include "../../SampleFiles.h"
+
+#include <algorithm>
+#include <cmath>
+
 namespace Vespra
 {
-void SamplerPart::noteOn (const Settings&, const SamplerVoice&) noexcept
+namespace
 {
-    hasSample = false;
-    keepLength = false;
+    constexpr float octaveLimit = 6.0f; // the rate factor stays within 2^-6 .. 2^6
+
+    /** Frequency factor of the sampler's pitch: Sample Pitch, the note against
+        the root key with the bend (key tracking only), and the chosen
+        sequencer's offset. */
+    double rateFactor (const Settings& settings, const SamplerVoice& voice) noexcept
+    {
+        float octaves = settings.smpPitch;
+        if (settings.smpKeyTrack)
+            octaves += (float) (voice.note - settings.smpRoot) / 12.0f + settings.bend;
+        if (settings.smpSeq > 0)
+            octaves += voice.seqPitch[settings.smpSeq - 1];
+        return std::exp2 ((double) std::clamp (octaves, -octaveLimit, octaveLimit));
+    }
+
+    /** A sample with fewer than two frames has nothing to play between. */
+    bool isPlayable (const SampleData* sample) noexcept
+    {
+        return sample != nullptr && sample->buffer.getNumChannels() > 0 && sample->buffer.getNumSamples() >= 2;
+    }
+} // namespace
+
+void SamplerPart::noteOn (const Settings& settings, const SamplerVoice& voice) noexcept
+{
+    hasSample = isPlayable (settings.sample);
+    if (!hasSample)
+    {
+        keepLength = false;
+        return;
+    }
+
+    const SampleData& sample = *settings.sample;
+    keepLength = settings.smpKeepLength;
+    direction = settings.smpReverse ? -1 : 1;
+    const float startMarker = settings.smpReverse ? std::max (settings.smpStart, settings.smpEnd)
+                                                  : std::min (settings.smpStart, settings.smpEnd);
+    samplePos = startMarker * (double) (sample.buffer.getNumSamples() - 1);
+
+    if (keepLength)
+        startStretching (settings, voice, sample);
 }
 
-void SamplerPart::startSlice (const Settings&, const SamplerVoice&, int) noexcept
+void SamplerPart::startStretching (const Settings& settings, const SamplerVoice& voice, const SampleData& sample) noexcept
 {
+    stretch.restart (samplePos, direction);
+    stretch.setPitch ((float) rateFactor (settings, voice), settings.smpFormants);
+    stretch.prime (naturalSource (settings, voice, sample));
 }
 
-SampleFrame SamplerPart::nextFrame (const Settings&, int) noexcept
+NaturalSource SamplerPart::naturalSource (const Settings& settings, const SamplerVoice& voice, const SampleData& sample) const noexcept
 {
-    return {};
+    const SampleReader sampleReader (sample);
+    return { sampleReader, SampleRegion::of (settings, sampleReader.numFrames()), sample.sampleRate / voice.sampleRate };
 }
 
-float SamplerPart::carrierValue (const Settings&, float, float, double) noexcept
+void SamplerPart::startSlice (const Settings& settings, const SamplerVoice& voice, int n) noexcept
 {
-    return 0.0f;
+    if (!hasSample || settings.sample == nullptr)
+        return;
+    // A sample published while the note sounds may be too short for either mode.
+    if (!isPlayable (settings.sample))
+    {
+        hasSample = false;
+        return;
+    }
+
+    const NaturalSource source = naturalSource (settings, voice, *settings.sample);
+    reader = source.reader;
+    region = source.region;
+    const double rate = rateFactor (settings, voice);
+    sampleStep = rate * source.step;
+
+    if (keepLength)
+    {
+        stretch.setPitch ((float) rate, settings.smpFormants);
+        hasSample = stretch.runSlice (source, n);
+    }
+}
+
+StereoValue SamplerPart::nextTapeValue() noexcept
+{
+    // A position far outside the region (the markers moved, another sample
+    // came) starts again at its nearer end.
+    double readPos = samplePos;
+    if (readPos < region.lo - 1.0 || readPos > region.hi + 1.0)
+        readPos = readPos < region.lo ? region.lo : std::min (readPos, region.hi);
+    lastReadPos = readPos;
+    const StereoValue value = reader.frameAt (readPos);
+
+    // The frame just read still plays when the step has passed the end.
+    samplePos = readPos + direction * sampleStep;
+    if (!region.keepInside (samplePos, direction))
+        hasSample = false;
+    return value;
+}
+
+SampleFrame SamplerPart::nextFrame (const Settings& settings, int i) noexcept
+{
+    if (!hasSample || settings.sample == nullptr)
+        return {};
+
+    const StereoValue value = keepLength ? stretch.output (i) : nextTapeValue();
+    const float gain = settings.normGain;
+    lastMono = (value.left + value.right) * 0.5f * gain;
+    return { 5.0f * gain * value.left, 5.0f * gain * value.right, lastMono, true };
+}
+
+float SamplerPart::carrierValue (const Settings& settings, float depth, float mod1, double carrierInc) noexcept
+{
+    // Mod 1 moves the read point by up to one carrier period per unit of phase.
+    const double periods = carrierInc > 0.0 ? (double) depth * mod1 / carrierInc : 0.0;
+    if (keepLength)
+        return stretch.carrierDelay.process (lastMono, periods);
+
+    // In tape mode the read ignores the region; the reader holds any
+    // position, however far the modulation throws it, inside the sample.
+    const StereoValue value = reader.frameAt (lastReadPos + periods * sampleStep);
+    return (value.left + value.right) * 0.5f * settings.normGain;
 }
 } // namespace Vespra

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "../Settings.h"
+#include "SampleReader.h"
+#include "SampleRegion.h"
 #include "StretchState.h"
 
 namespace Vespra
@@ -22,21 +24,26 @@ struct SamplerVoice
     double sampleRate;
 };
 
-/** A voice's fourth source: the current sample played like tape, or through
-    the voice's stretcher in Keep Length mode. Audio thread only.
-
-    This part is silent until the sampler is built into it; the voice already
-    calls it at every place where the sampler acts. */
+/** A voice's fourth source: the current sample between its markers, forward
+    or reversed, once or looped. In tape mode it is read at a rate that follows
+    the pitch (Catmull-Rom between frames), so a higher note is shorter; in
+    Keep Length mode it is read at its natural rate through the voice's
+    stretcher, which transposes it, so every note lasts as long as the
+    recording. Audio thread only. */
 class SamplerPart
 {
 public:
     explicit SamplerPart (StretchState& voiceStretcher) noexcept
         : stretch (voiceStretcher) {}
 
-    /** Note-on, after the voice's envelopes and sequencer state are set. */
+    /** Note-on, after the voice's envelopes and sequencer state are set: the
+        part starts when a sample of at least two frames is loaded, in the mode
+        that Sample Keep Length chooses, and a Keep Length note primes the
+        stretcher here. */
     void noteOn (const Settings& settings, const SamplerVoice& voice) noexcept;
 
-    /** Once per slice of n frames, before its samples. */
+    /** Once per slice of n frames, before its samples: the tape step, or the
+        stretcher's n frames. */
     void startSlice (const Settings& settings, const SamplerVoice& voice, int n) noexcept;
 
     /** Frame i of the current slice (before the sample envelope and sends). */
@@ -54,6 +61,19 @@ public:
     bool keepLength = false; // this note plays through the stretcher
 
 private:
+    void startStretching (const Settings& settings, const SamplerVoice& voice, const SampleData& sample) noexcept;
+    NaturalSource naturalSource (const Settings& settings, const SamplerVoice& voice, const SampleData& sample) const noexcept;
+    StereoValue nextTapeValue() noexcept;
+
     StretchState& stretch;
+    double samplePos = 0; // tape read position, sample frames
+    double sampleStep = 0; // tape frames per output frame, set each slice
+    int direction = 1;
+
+    // The slice's view of the sample, rebuilt with every slice that plays.
+    SampleReader reader;
+    SampleRegion region;
+    double lastReadPos = 0; // where the tape frame just played was read
+    float lastMono = 0; // the mono value of the frame just played
 };
 } // namespace Vespra

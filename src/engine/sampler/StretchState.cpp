@@ -1,8 +1,92 @@
 #include "StretchState.h"
 
+#include <algorithm>
+
 namespace Vespra
 {
-void StretchState::prepare (double)
+void StretchState::prepare (double sampleRate)
 {
+    stretcher.configure (2, (float) sampleRate);
+
+    // Room for the longest call: a latency's frames at note-on.
+    const auto size = (size_t) (std::max ({ inputLatency(), outputLatency(), tailMargin }) + tailMargin);
+    for (auto* buffer : { &inL, &inR, &outL, &outR, &spareL, &spareR })
+        buffer->assign (size, 0.0f);
+    inputs[0] = inL.data();
+    inputs[1] = inR.data();
+    outputs[0] = outL.data();
+    outputs[1] = outR.data();
+    spares[0] = spareL.data();
+    spares[1] = spareR.data();
+    carrierDelay.prepare();
+
+    warmUp();
+}
+
+void StretchState::warmUp() noexcept
+{
+    // One pass over silence touches every buffer and table of the stretcher
+    // before the first note needs them.
+    stretcher.reset();
+    stretcher.seek (inputs, inputLatency(), 1.0);
+    stretcher.process (inputs, outputLatency(), spares, outputLatency());
+    stretcher.reset();
+}
+
+void StretchState::restart (double position, int direction) noexcept
+{
+    stretcher.reset();
+    readPos = position;
+    readDir = direction;
+    ended = false;
+    carrierDelay.clear();
+}
+
+void StretchState::setPitch (float transposeFactor, bool keepFormants) noexcept
+{
+    stretcher.setTransposeFactor (transposeFactor);
+    stretcher.setFormantFactor (1.0f, keepFormants);
+}
+
+void StretchState::prime (const NaturalSource& source) noexcept
+{
+    readNatural (source, inputLatency());
+    stretcher.seek (inputs, inputLatency(), 1.0);
+    readNatural (source, outputLatency());
+    stretcher.process (inputs, outputLatency(), spares, outputLatency());
+}
+
+bool StretchState::runSlice (const NaturalSource& source, int n) noexcept
+{
+    readNatural (source, n);
+    stretcher.process (inputs, n, outputs, n);
+    if (!ended)
+        return true;
+    tailCountdown -= n;
+    return tailCountdown > 0;
+}
+
+void StretchState::readNatural (const NaturalSource& source, int n) noexcept
+{
+    // After the end the stretcher is fed silence, so that what it still holds
+    // of the sample comes out.
+    for (int i = 0; i < n; ++i)
+    {
+        if (ended)
+        {
+            std::fill (inL.begin() + i, inL.begin() + n, 0.0f);
+            std::fill (inR.begin() + i, inR.begin() + n, 0.0f);
+            return;
+        }
+        const StereoValue frame = source.reader.frameAt (readPos);
+        inL[(size_t) i] = frame.left;
+        inR[(size_t) i] = frame.right;
+        readPos += readDir * source.step;
+        if (!source.region.keepInside (readPos, readDir))
+        {
+            ended = true;
+            tailCountdown = tailFrames();
+        }
+    }
 }
 } // namespace Vespra

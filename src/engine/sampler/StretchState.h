@@ -1,15 +1,80 @@
 #pragma once
 
+#include "../stretch/Stretcher.h"
+#include "CarrierDelay.h"
+#include "SampleReader.h"
+#include "SampleRegion.h"
+
+#include <vector>
+
 namespace Vespra
 {
+/** The sample as a Keep Length note feeds it to the stretcher: read at its
+    natural rate (step sample frames per output frame) inside its region. */
+struct NaturalSource
+{
+    SampleReader reader;
+    SampleRegion region;
+    double step = 1;
+};
+
 /** A voice's time-stretcher for the sampler's Keep Length mode, with its
-    buffers and read state. Configured and sized in prepare so that the audio
-    thread never allocates for it. */
+    buffers and its natural-rate read state. The note-on primes the stretcher
+    with the sample's first frames so that its first output frame is the
+    sample's start; each slice then feeds as many frames as it takes, and after
+    the region has been read through (Loop Off) the stretcher is fed silence
+    until its delayed output has played out. Configured and sized in prepare,
+    so the audio thread never allocates for it. */
 class StretchState
 {
 public:
-    /** Configures the stretcher for a rate and sizes every buffer. Runs where
-        prepareToPlay runs, never beside the audio thread. */
+    /** Configures the stretcher for a rate, sizes every buffer and warms the
+        stretcher up on silence. Runs where prepareToPlay runs, never beside
+        the audio thread. */
     void prepare (double sampleRate);
+
+    int inputLatency() const noexcept { return stretcher.inputLatency(); }
+    int outputLatency() const noexcept { return stretcher.outputLatency(); }
+
+    /** Frames still taken from the stretcher once the reading has ended. */
+    int tailFrames() const noexcept { return inputLatency() + outputLatency() + tailMargin; }
+
+    /** Note-on: forgets all earlier input and the Carrier delay line, and
+        reads on from position in direction (+1 or -1). */
+    void restart (double position, int direction) noexcept;
+
+    /** Transpose factor and formant compensation; they act from the
+        stretcher's next interval. */
+    void setPitch (float transposeFactor, bool keepFormants) noexcept;
+
+    /** Note-on priming: the input latency's frames as history, the output
+        latency's frames processed and their output thrown away. */
+    void prime (const NaturalSource& source) noexcept;
+
+    /** One slice: reads n (1..32) natural-rate frames and takes n output
+        frames. Returns false once the tail after the end has played out. */
+    bool runSlice (const NaturalSource& source, int n) noexcept;
+
+    /** Output frame i of the current slice. */
+    StereoValue output (int i) const noexcept { return { outL[(size_t) i], outR[(size_t) i] }; }
+
+    CarrierDelay carrierDelay;
+
+    double readPos = 0; // sample frames, at the natural rate
+    int readDir = 1;
+    int tailCountdown = 0; // frames still to take after the end
+    bool ended = false; // the region has been read through with Loop Off
+
+private:
+    static constexpr int tailMargin = 64;
+
+    void readNatural (const NaturalSource& source, int n) noexcept;
+    void warmUp() noexcept;
+
+    Stretcher stretcher;
+    std::vector<float> inL, inR, outL, outR, spareL, spareR;
+    const float* inputs[2]{};
+    float* outputs[2]{};
+    float* spares[2]{};
 };
 } // namespace Vespra

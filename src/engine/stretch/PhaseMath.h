@@ -42,10 +42,14 @@ inline std::complex<double> unitPhasor (double angle)
     const double cosine = 0.999999999953 + u * (-0.499999996151 + u * (0.0416666167158 + u * (-0.00138866186027 + u * 2.43798801451e-05)));
     switch ((long long) quarters & 3)
     {
-        case 0: return { cosine, sine };
-        case 1: return { -sine, cosine };
-        case 2: return { -cosine, -sine };
-        default: return { sine, -cosine };
+        case 0:
+            return { cosine, sine };
+        case 1:
+            return { -sine, cosine };
+        case 2:
+            return { -cosine, -sine };
+        default:
+            return { sine, -cosine };
     }
 }
 } // namespace Vespra::PhaseMath

@@ -8,7 +8,6 @@ namespace Vespra
 namespace
 {
     constexpr double bandHz = 40.0;
-    constexpr double reachHz = 150.0;
     constexpr float floorBelowLoudest = 1.0e-12f; // -120 dB: keeps empty bands finite
 } // namespace
 
@@ -16,7 +15,6 @@ void SpectralEnvelope::prepare (int numBins, double binHz)
 {
     binCount = numBins;
     binsPerBand = std::max (1, (int) std::lround (bandHz / binHz));
-    reach = std::max (1, (int) std::lround (reachHz / (binHz * binsPerBand)));
     const auto numBands = (size_t) ((numBins + binsPerBand - 1) / binsPerBand);
     level.assign (numBands, 0.0f);
     scratch.assign (numBands, 0.0f);
@@ -24,20 +22,8 @@ void SpectralEnvelope::prepare (int numBins, double binHz)
 
 void SpectralEnvelope::analyse (const float* power) noexcept
 {
-    const int numBands = (int) level.size();
-    float loudest = 0.0f;
-    for (int band = 0; band < numBands; ++band)
-    {
-        const float* first = power + band * binsPerBand;
-        const int count = std::min (binsPerBand, binCount - band * binsPerBand);
-        level[(size_t) band] = *std::max_element (first, first + count);
-        loudest = std::max (loudest, level[(size_t) band]);
-    }
-    const float floor = std::max (loudest * floorBelowLoudest, 1.0e-30f);
-    for (auto& band : level)
-        band = std::log (band + floor);
-    holdMaxima();
-    smooth();
+    takeBandMaxima (power);
+    joinTops();
     smooth();
 }
 
@@ -51,32 +37,52 @@ float SpectralEnvelope::levelAt (double bin) const noexcept
     return level[below] + (level[above] - level[below]) * fraction;
 }
 
-void SpectralEnvelope::holdMaxima() noexcept
+void SpectralEnvelope::takeBandMaxima (const float* power) noexcept
 {
     const int numBands = (int) level.size();
+    float loudest = 0.0f;
     for (int band = 0; band < numBands; ++band)
     {
-        const auto first = level.begin() + std::max (0, band - reach);
-        const auto end = level.begin() + std::min (numBands, band + reach + 1);
-        scratch[(size_t) band] = *std::max_element (first, end);
+        const float* first = power + band * binsPerBand;
+        const int count = std::min (binsPerBand, binCount - band * binsPerBand);
+        level[(size_t) band] = *std::max_element (first, first + count);
+        loudest = std::max (loudest, level[(size_t) band]);
+    }
+    const float floor = std::max (loudest * floorBelowLoudest, 1.0e-30f);
+    for (auto& band : level)
+        band = std::log (band + floor);
+}
+
+bool SpectralEnvelope::standsOut (int band) const noexcept
+{
+    const float here = level[(size_t) band];
+    return (band == 0 || here >= level[(size_t) band - 1]) && (band + 1 == (int) level.size() || here >= level[(size_t) band + 1]);
+}
+
+void SpectralEnvelope::joinTops() noexcept
+{
+    // The first and last bands are ends of lines whatever their level.
+    const int last = (int) level.size() - 1;
+    int from = 0;
+    scratch[0] = level[0];
+    for (int band = 1; band <= last; ++band)
+    {
+        if (band < last && !standsOut (band))
+            continue;
+        const float start = level[(size_t) from], rise = (level[(size_t) band] - start) / (float) (band - from);
+        for (int between = from + 1; between <= band; ++between)
+            scratch[(size_t) between] = start + rise * (float) (between - from);
+        from = band;
     }
     level.swap (scratch);
 }
 
 void SpectralEnvelope::smooth() noexcept
 {
-    // Running sum over +-reach bands, the ends held at their edge values.
-    const int numBands = (int) level.size();
-    const auto at = [this, numBands] (int band) { return level[(size_t) std::clamp (band, 0, numBands - 1)]; };
-    double sum = 0.0;
-    for (int band = -reach; band <= reach; ++band)
-        sum += at (band);
-    const auto width = (double) (2 * reach + 1);
-    for (int band = 0; band < numBands; ++band)
-    {
-        scratch[(size_t) band] = (float) (sum / width);
-        sum += at (band + reach + 1) - at (band - reach);
-    }
+    // Three bands' mean, the ends held at their edge values.
+    const int last = (int) level.size() - 1;
+    for (int band = 0; band <= last; ++band)
+        scratch[(size_t) band] = (level[(size_t) std::max (band - 1, 0)] + level[(size_t) band] + level[(size_t) std::min (band + 1, last)]) / 3.0f;
     level.swap (scratch);
 }
 } // namespace Vespra

@@ -5,10 +5,11 @@
 namespace Vespra
 {
 /** Smooth spectral envelope of one frame, as natural log of power. The power
-    is reduced to its maximum in bands of about 40 Hz, held at the local
-    maximum over +-150 Hz so that the envelope rides on the partials instead
-    of sagging between them, and smoothed by two moving averages of +-150 Hz.
-    prepare allocates; analyse and levelAt never do. */
+    is reduced to its maximum in bands of about 40 Hz; the bands that stand
+    above their neighbours (the tops of the partials) are joined by straight
+    lines, so that the envelope neither sags between partials nor fills the
+    valleys between formants, and a moving average over three bands takes off
+    the corners. prepare allocates; analyse and levelAt never do. */
 class SpectralEnvelope
 {
 public:
@@ -22,12 +23,13 @@ public:
     float levelAt (double bin) const noexcept;
 
 private:
-    void holdMaxima() noexcept;
+    void takeBandMaxima (const float* power) noexcept;
+    bool standsOut (int band) const noexcept;
+    void joinTops() noexcept;
     void smooth() noexcept;
 
     int binCount = 0;
     int binsPerBand = 1;
-    int reach = 1; // bands on each side for the hold and the averages
     std::vector<float> level, scratch;
 };
 } // namespace Vespra

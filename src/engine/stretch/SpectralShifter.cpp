@@ -13,12 +13,12 @@ namespace
     using PhaseMath::twoPi;
     using PhaseMath::unitPhasor;
 
-    constexpr float onsetJump = 4.0f;       // power ratio (6 dB) between frames that restarts a peak's phase
-    constexpr float peakFloor = 1.0e-12f;   // peaks more than 120 dB below the loudest bin are ignored
-    constexpr double maxGapHz = 90.0;       // a flat stretch longer than this still gets a peak
+    constexpr float onsetJump = 4.0f; // power ratio (6 dB) between frames that restarts a peak's phase
+    constexpr float peakFloor = 1.0e-12f; // peaks more than 120 dB below the loudest bin are ignored
+    constexpr double maxGapHz = 90.0; // a flat stretch longer than this still gets a peak
     constexpr double impulsiveSpread = 0.5; // bins between the frequencies of a peak and its neighbour
-    constexpr double maxBoostDb = 20.0;     // formant correction limits, so that noise between partials
-    constexpr double maxCutDb = 40.0;       // is not lifted
+    constexpr double maxBoostDb = 20.0; // formant correction limits: a quiet band (noise, an empty
+    constexpr double maxCutDb = 60.0; // top octave) moved down is not lifted into hearing
     constexpr double nepersPerDb = 0.11512925464970229; // ln 10 / 20
     constexpr float tinyPower = 1.0e-30f;
 
@@ -65,7 +65,7 @@ void SpectralShifter::prepare (int channels, int size, int hop, double sampleRat
     previousRotation.assign ((size_t) numBins, 1.0f);
     binAdvance.assign ((size_t) numBins, 1.0f);
     binAdvanceStep = 0.0;
-    peaks.assign ((size_t) numBins, Peak {});
+    peaks.assign ((size_t) numBins, Peak{});
     standsOut.assign ((size_t) numBins, 0);
     envelope.prepare (numBins, binHz);
     reset();
@@ -91,7 +91,7 @@ bool SpectralShifter::analyse (double transpose, double envelopeFactor) noexcept
     if (loudest > 0.0f)
         findPeaks (loudest * peakFloor);
     sounded = numPeaks > 0;
-    if (! sounded)
+    if (!sounded)
         return false;
     findRegions();
     updateBinAdvance (transpose);
@@ -153,7 +153,7 @@ void SpectralShifter::findPeaks (float floor) noexcept
     {
         const float here = level[bin];
         stands[bin] = (here > floor) & (here > level[bin - 1]) & (here > level[bin - 2]) & (here > level[bin - 3])
-                                  & (here >= level[bin + 1]) & (here >= level[bin + 2]) & (here >= level[bin + 3]);
+                      & (here >= level[bin + 1]) & (here >= level[bin + 2]) & (here >= level[bin + 3]);
     }
     int lastPeak = -1;
     for (int bin = 0; bin < numBins; ++bin)
@@ -187,7 +187,8 @@ void SpectralShifter::placePeak (Peak& peak, double transpose, double envelopeFa
     peak.cellStart = std::clamp ((int) std::ceil (peak.regionStart * transpose), 0, numBins);
     peak.cellEnd = std::clamp ((int) std::ceil (peak.regionEnd * transpose), 0, numBins);
     peak.stretched = isImpulsive (bin);
-    const double sourceBin = peak.stretched ? bin : onset ? interpolatedBin (bin) : phaseAdvanceBin (bin);
+    const double sourceBin = peak.stretched ? bin : onset ? interpolatedBin (bin)
+                                                          : phaseAdvanceBin (bin);
     peak.gain = correctFormants ? (float) formantGain (sourceBin, sourceBin * transpose, envelopeFactor) : 1.0f;
     if (peak.stretched)
         stretchRegion (peak, transpose, onset);

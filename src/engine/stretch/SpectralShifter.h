@@ -52,14 +52,14 @@ private:
     {
         int bin = 0;
         int regionStart = 0, regionEnd = 0; // input bins [start, end)
-        int cellStart = 0, cellEnd = 0;     // output bins [start, end) that the region maps onto
+        int cellStart = 0, cellEnd = 0; // output bins [start, end) that the region maps onto
         bool stretched = false;
         int outputStart = 0, outputEnd = 0; // output bins [start, end) written
         // Shifted: output bin k reads input bins k + offset and k + offset + 1,
         // the second with weight sourceFraction.
         int sourceOffset = 0;
         float sourceFraction = 0;
-        std::complex<float> rotation { 1.0f, 0.0f }; // shifted: unit, for the whole region
+        std::complex<float> rotation{ 1.0f, 0.0f }; // shifted: unit, for the whole region
         float gain = 1;
     };
 
@@ -87,11 +87,11 @@ private:
     int numChannels = 0, fftSize = 0, hopSize = 0, numBins = 0;
     int maxGap = 1; // bins without a peak before one is placed anyway
     std::vector<FftBins> current, previous; // per channel, numBins + 2 (the extra bins stay 0)
-    std::vector<float> power;               // summed over channels, with guard bins
+    std::vector<float> power; // summed over channels, with guard bins
     std::vector<float> previousPower;
     std::vector<std::complex<float>> rotation, previousRotation; // unit, per output bin
     std::vector<std::complex<float>> binAdvance; // per output bin: extra turn in a hop when stretched
-    double binAdvanceStep = 0;                   // its turn from one bin to the next
+    double binAdvanceStep = 0; // its turn from one bin to the next
     std::vector<int> standsOut; // per bin, 1 for a local maximum above the floor (int: no aliasing with the power)
     std::vector<Peak> peaks;
     int numPeaks = 0;

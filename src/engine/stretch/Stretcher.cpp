@@ -78,7 +78,7 @@ void Stretcher::seek (const float* const* inputs, int numFrames, double /*playba
 
 void Stretcher::process (const float* const* inputs, int numInputFrames, float* const* outputs, int numOutputFrames) noexcept
 {
-    const int count = hopSize > 0 ? std::min (numInputFrames, numOutputFrames) : 0;
+    const int count = std::min (numInputFrames, numOutputFrames);
     run (inputs, outputs, count);
     for (int channel = 0; channel < numChannels && count < numOutputFrames; ++channel)
         std::fill (outputs[channel] + count, outputs[channel] + numOutputFrames, 0.0f);
@@ -97,6 +97,8 @@ void Stretcher::setFormantFactor (float factor, bool compensate) noexcept
 
 void Stretcher::run (const float* const* inputs, float* const* outputs, int numFrames) noexcept
 {
+    if (hopSize == 0)
+        return; // not configured
     // A frame is transformed before the input that follows its interval, so
     // its output starts with the very next output frame: the delay is exactly
     // blockSize, whatever the chunking of the calls.

@@ -57,8 +57,8 @@ private:
 
     int numChannels = 0;
     int blockSize = 0, hopSize = 0, fftSize = 0;
-    int centre = 0;          // the window's sample that lands on the transform's first
-    int sinceFrame = 0;      // frames taken since the last transform, 0 .. hopSize
+    int centre = 0; // the window's sample that lands on the transform's first
+    int sinceFrame = 0; // frames taken since the last transform, 0 .. hopSize
     std::vector<float> analysisWindow, synthesisWindow;
     std::vector<std::vector<float>> history; // per channel, the last blockSize input frames
     std::vector<std::vector<float>> pending; // per channel, output still being added up

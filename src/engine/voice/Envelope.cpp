@@ -72,4 +72,25 @@ float Envelope::step() noexcept
     }
     return level;
 }
+
+void Envelope::process (float* levels, int n) noexcept
+{
+    switch (state)
+    {
+        case Attack:
+        case Decay:
+        case Release:
+            for (int i = 0; i < n; ++i)
+                levels[i] = step();
+            return;
+
+        case Sustain:
+            level = sustain;
+            break;
+
+        default:
+            break;
+    }
+    std::fill (levels, levels + n, level);
+}
 } // namespace Vespra

@@ -47,5 +47,9 @@ struct Envelope
 
     /** Advances one sample and returns the new level. */
     float step() noexcept;
+
+    /** Advances n samples, writing each new level: the same levels as n
+        steps, without stepping where the level holds (Sustain, Off). */
+    void process (float* levels, int n) noexcept;
 };
 } // namespace Vespra

@@ -108,6 +108,99 @@ bool Voice::allEnvelopesOff() const noexcept
                         { return e.isOff(); });
 }
 
+/** One slice's signals, each source and envelope over the whole slice: the
+    per-sample work runs source by source, in loops that vectorise. */
+struct Voice::SliceSignals
+{
+    SliceBuffer envelope[numEnvelopes]; // outputs / 10: 0..1
+    SliceBuffer source[numEnvelopes]; // the oscillators' outputs, then after their envelopes
+    SliceBuffer sampleRight; // source[samplerSource] holds the left side
+    SliceBuffer sampleMono;
+    SliceBuffer sampledCarrier; // the FM Carrier route's values
+};
+
+namespace
+{
+    /** The largest magnitude of n values (a NaN counts as 0): the magnitudes
+        of a whole slice, halved in width step by step, which vectorises. */
+    float peakOf (const float* x, int n) noexcept
+    {
+        SliceBuffer magnitudes{};
+        for (int i = 0; i < n; ++i)
+        {
+            const float magnitude = std::abs (x[i]);
+            magnitudes[i] = magnitude > 0.0f ? magnitude : 0.0f;
+        }
+        for (int width = maxSliceFrames / 2; width >= 1; width /= 2)
+            for (int i = 0; i < width; ++i)
+                magnitudes[i] = std::max (magnitudes[i], magnitudes[i + width]);
+        return magnitudes[0];
+    }
+} // namespace
+
+void Voice::runEnvelopes (SliceSignals& signals, int n) noexcept
+{
+    // The envelopes are independent of each other and of the sources, so
+    // each may take its whole slice in turn.
+    for (int k = 0; k < numEnvelopes; ++k)
+    {
+        float* e = signals.envelope[k];
+        env[k].process (e, n);
+        for (int i = 0; i < n; ++i)
+            e[i] = e[i] * velScale[k] / 10.0f;
+    }
+}
+
+void Voice::runSamplerAndFm (SliceSignals& signals, const Settings& settings, int n) noexcept
+{
+    // The sampler reads its frames in order. The Carrier route asks it for the
+    // carrier right after each frame, with Mod 1's value; the Mod 1 and Mod 2
+    // routes need the slice's frames before the modulators.
+    const bool sampleIsCarrier = osc2.carriesTheSample();
+    if (sampleIsCarrier)
+        osc2.runModulators (nullptr, n);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const SampleFrame frame = sampler.nextFrame (settings, i);
+        signals.source[samplerSource][i] = frame.left;
+        signals.sampleRight[i] = frame.right;
+        signals.sampleMono[i] = frame.mono;
+        if (sampleIsCarrier)
+            signals.sampledCarrier[i] = osc2.sampledCarrier (settings, frame, sampler, i);
+    }
+
+    if (!sampleIsCarrier)
+        osc2.runModulators (signals.sampleMono, n);
+    osc2.runCarrier (signals.source[osc2Source], signals.sampledCarrier, n);
+}
+
+void Voice::mix (SliceSignals& signals, float* busL, float* busR, int n, const Settings& settings, std::array<float, 4>& levels) const noexcept
+{
+    // Each source after its envelope; the sampler's right side goes with its left.
+    for (int k = 0; k < numEnvelopes; ++k)
+        for (int i = 0; i < n; ++i)
+            signals.source[k][i] = signals.envelope[k][i] * signals.source[k][i];
+    for (int i = 0; i < n; ++i)
+        signals.sampleRight[i] = signals.envelope[sampleEnv][i] * signals.sampleRight[i];
+
+    const auto& send = settings.send;
+    const float* o1 = signals.source[osc1Source];
+    const float* o2 = signals.source[osc2Source];
+    const float* o3 = signals.source[osc3Source];
+    const float* sL = signals.source[samplerSource];
+    const float* sR = signals.sampleRight;
+    for (int i = 0; i < n; ++i)
+        busL[i] += send[osc1Source][0] * o1[i] + send[osc2Source][0] * o2[i] + send[osc3Source][0] * o3[i] + send[samplerSource][0] * sL[i];
+    for (int i = 0; i < n; ++i)
+        busR[i] += send[osc1Source][1] * o1[i] + send[osc2Source][1] * o2[i] + send[osc3Source][1] * o3[i] + send[samplerSource][1] * sR[i];
+
+    // The peaks are of the signals after their envelopes, before the sends.
+    for (int k = 0; k < numEnvelopes; ++k)
+        levels[(size_t) k] = std::max (levels[(size_t) k], peakOf (signals.source[k], n));
+    levels[(size_t) samplerSource] = std::max (levels[(size_t) samplerSource], peakOf (sR, n));
+}
+
 void Voice::render (float* busL, float* busR, int n, const Settings& settings, std::array<float, 4>& levels) noexcept
 {
     if (!active)
@@ -115,34 +208,17 @@ void Voice::render (float* busL, float* busR, int n, const Settings& settings, s
 
     setUpSlice (settings, n);
 
-    const auto& send = settings.send;
-    float peaks[4]{};
-    for (int i = 0; i < n; ++i)
-    {
-        float e[numEnvelopes];
-        for (int k = 0; k < numEnvelopes; ++k)
-            e[k] = env[k].step() * velScale[k] / 10.0f;
-
-        const SampleFrame frame = sampler.nextFrame (settings, i);
-        const float o1 = e[env1] * osc1.next();
-        const float o2 = e[env2] * osc2.next (settings, frame, sampler);
-        const float o3 = e[env3] * osc3.next();
-        const float sL = e[sampleEnv] * frame.left;
-        const float sR = e[sampleEnv] * frame.right;
-
-        busL[i] += send[osc1Source][0] * o1 + send[osc2Source][0] * o2 + send[osc3Source][0] * o3 + send[samplerSource][0] * sL;
-        busR[i] += send[osc1Source][1] * o1 + send[osc2Source][1] * o2 + send[osc3Source][1] * o3 + send[samplerSource][1] * sR;
-
-        peaks[osc1Source] = std::max (peaks[osc1Source], std::abs (o1));
-        peaks[osc2Source] = std::max (peaks[osc2Source], std::abs (o2));
-        peaks[osc3Source] = std::max (peaks[osc3Source], std::abs (o3));
-        peaks[samplerSource] = std::max ({ peaks[samplerSource], std::abs (sL), std::abs (sR) });
-    }
+    // Sample by sample the order is envelopes, sampler frame, Osc 1, Osc 2,
+    // Osc 3, mix; only the sampler and Osc 2 depend on each other, so the
+    // others run a slice at a time.
+    SliceSignals signals;
+    runEnvelopes (signals, n);
+    runSamplerAndFm (signals, settings, n);
+    osc1.process (signals.source[osc1Source], n);
+    osc3.process (signals.source[osc3Source], n);
+    mix (signals, busL, busR, n, settings, levels);
 
     time += n / sampleRate;
-    for (int k = 0; k < 4; ++k)
-        levels[(size_t) k] = std::max (levels[(size_t) k], peaks[k]);
-
     if (allEnvelopesOff())
         stop();
 }

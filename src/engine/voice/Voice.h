@@ -4,6 +4,7 @@
 #include "../oscillators/FmOsc.h"
 #include "../oscillators/HarmonicsOsc.h"
 #include "../oscillators/NoiseTones.h"
+#include "../oscillators/SliceBuffer.h"
 #include "../sampler/SamplerPart.h"
 #include "../sampler/StretchState.h"
 #include "Envelope.h"
@@ -36,7 +37,7 @@ struct Voice
     };
     static constexpr int numEnvelopes = 4;
     static constexpr int numSequencers = 3;
-    static constexpr int maxSliceFrames = 32;
+    static constexpr int maxSliceFrames = Vespra::maxSliceFrames;
 
     Voice();
     ~Voice();
@@ -83,8 +84,13 @@ struct Voice
     float envelopeOutput (int e) const noexcept { return env[e].level * velScale[e]; }
 
 private:
+    struct SliceSignals;
+
     void glideSequencers (const Settings& settings) noexcept;
     void setUpSlice (const Settings& settings, int n) noexcept;
+    void runEnvelopes (SliceSignals& signals, int n) noexcept;
+    void runSamplerAndFm (SliceSignals& signals, const Settings& settings, int n) noexcept;
+    void mix (SliceSignals& signals, float* busL, float* busR, int n, const Settings& settings, std::array<float, 4>& levels) const noexcept;
     SamplerVoice samplerVoice() const noexcept { return { note, seqPitch, sampleRate }; }
     bool allEnvelopesOff() const noexcept;
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -22,13 +23,31 @@ struct FmRig
     std::vector<float> run (float pitch, int numSamples, float env2Out = 0.0f)
     {
         std::vector<float> out ((size_t) numSamples);
-        for (int start = 0; start < numSamples; start += 32)
+        for (int start = 0; start < numSamples; start += Vespra::maxSliceFrames)
         {
             osc.setUp (settings, pitch, env2Out, rate);
-            for (int i = start; i < std::min (numSamples, start + 32); ++i)
-                out[(size_t) i] = osc.next (settings, sampler.nextFrame (settings, i - start), sampler);
+            runSlice (out.data() + start, std::min (Vespra::maxSliceFrames, numSamples - start));
         }
         return out;
+    }
+
+    /** The voice's order: the Carrier route reads the sampler between the
+        two halves of the slice, the Mod routes before them. */
+    void runSlice (float* out, int n)
+    {
+        Vespra::SliceBuffer mono, carriers;
+        if (osc.carriesTheSample())
+            osc.runModulators (nullptr, n);
+        for (int i = 0; i < n; ++i)
+        {
+            const auto frame = sampler.nextFrame (settings, i);
+            mono[i] = frame.mono;
+            if (osc.carriesTheSample())
+                carriers[i] = osc.sampledCarrier (settings, frame, sampler, i);
+        }
+        if (!osc.carriesTheSample())
+            osc.runModulators (mono, n);
+        osc.runCarrier (out, carriers, n);
     }
 
     Vespra::Settings settings;

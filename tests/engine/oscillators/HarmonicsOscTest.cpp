@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -30,8 +31,8 @@ Vespra::Settings allHarmonics()
 std::vector<float> run (HarmonicsOsc& osc, int numSamples)
 {
     std::vector<float> out ((size_t) numSamples);
-    for (auto& x : out)
-        x = osc.next();
+    for (int start = 0; start < numSamples; start += Vespra::maxSliceFrames)
+        osc.process (out.data() + start, std::min (Vespra::maxSliceFrames, numSamples - start));
     return out;
 }
 } // namespace
@@ -150,7 +151,8 @@ TEST (HarmonicsOsc, SyncMasterAtOrAboveTheRateKeepsItsPhaseInRange)
         ASSERT_GE (osc.syncInc, 1.0);
         for (int i = 0; i < 100000; ++i)
         {
-            const float x = osc.next();
+            float x;
+            osc.process (&x, 1);
             ASSERT_TRUE (std::isfinite (x));
             ASSERT_GE (osc.syncPhase, 0.0);
             ASSERT_LT (osc.syncPhase, 1.0) << "pitch " << pitch << " sample " << i;

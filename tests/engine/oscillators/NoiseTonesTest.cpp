@@ -1,9 +1,11 @@
 #include "engine/oscillators/NoiseTones.h"
 #include "RenderHelpers.h"
 #include "SignalMeasures.h"
+#include "engine/Pitch.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -14,14 +16,13 @@ namespace
 {
 constexpr double rate = 44100.0;
 
-std::vector<float> run (NoiseTones& osc, const Vespra::Settings& s, float pitch, int numSamples)
+std::vector<float> run (NoiseTones& osc, const Vespra::Settings& s, float pitch, int numSamples, int sliceLength = Vespra::maxSliceFrames)
 {
     std::vector<float> out ((size_t) numSamples);
-    for (int start = 0; start < numSamples; start += 32)
+    for (int start = 0; start < numSamples; start += sliceLength)
     {
         osc.setUp (s, pitch, (float) rate);
-        for (int i = start; i < std::min (numSamples, start + 32); ++i)
-            out[(size_t) i] = osc.next();
+        osc.process (out.data() + start, std::min (sliceLength, numSamples - start));
     }
     return out;
 }
@@ -37,6 +38,25 @@ struct ReferenceLcg
         const auto bits = (uint32_t) (state >> 16);
         const float x = (float) bits / 4294967296.0f;
         return std::min (x, 0.99999988f);
+    }
+};
+
+/** The pink filter in its published form, one state at a time. */
+struct ReferencePink
+{
+    float b0 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0, b5 = 0, b6 = 0;
+
+    float process (float white)
+    {
+        b0 = 0.99886f * b0 + white * 0.0555179f;
+        b1 = 0.99332f * b1 + white * 0.0750759f;
+        b2 = 0.96900f * b2 + white * 0.1538520f;
+        b3 = 0.86650f * b3 + white * 0.3104856f;
+        b4 = 0.55000f * b4 + white * 0.5329522f;
+        b5 = -0.7616f * b5 - white * 0.0168980f;
+        const float pink = b0 + b1 + b2 + b3 + b4 + b5 + b6 + white * 0.5362f;
+        b6 = white * 0.115926f;
+        return pink;
     }
 };
 
@@ -65,6 +85,40 @@ TEST (NoiseTones, EachVoiceDrawsTheSequenceOfItsOwnSeed)
         ReferenceLcg reference{ (uint64_t) voice + 1 };
         for (int i = 0; i < 1000; ++i)
             ASSERT_EQ (osc.noise.nextFloat(), reference.next()) << "voice " << voice << " draw " << i;
+    }
+}
+
+TEST (NoiseTones, MatchesItsFiltersSteppedOneAtATime)
+{
+    auto s = VespraTest::quietSettings (rate);
+    s.noiseCutoff = 8.0f;
+    s.resPitch[0] = -1.0f;
+    s.resPitch[1] = 0.25f;
+    s.resPitch[2] = 1.5f;
+
+    for (const int sliceLength : { 32, 7, 1 })
+    {
+        // The Noise Filter at Q 10.5, the tones at Q 40.5 above the note,
+        // each stepped on its own.
+        Vespra::Svf noiseFilter, tones[3];
+        noiseFilter.setUp (Vespra::Pitch::toHz (s.noiseCutoff), 10.5f, (float) rate);
+        for (int t = 0; t < 3; ++t)
+            tones[t].setUp (Vespra::Pitch::toHz (s.resPitch[t] + 5.0f), 40.5f, (float) rate);
+        ReferencePink pink;
+        juce::Random random (4);
+
+        NoiseTones osc;
+        osc.prepare (3);
+        const auto out = run (osc, s, 5.0f, 4410, sliceLength);
+        for (int i = 0; i < (int) out.size(); ++i)
+        {
+            const float white = 2.0f * random.nextFloat() - 1.0f;
+            const float filtered = noiseFilter.step (pink.process (white) * (0.11f * 5.0f)).low;
+            float sum = 0.0f;
+            for (auto& tone : tones)
+                sum += tone.step (filtered).band;
+            ASSERT_EQ (out[(size_t) i], sum) << "slices of " << sliceLength << ", sample " << i;
+        }
     }
 }
 
@@ -103,12 +157,13 @@ TEST (NoiseTones, TonesRingAtTheirPitchAboveTheNote)
     auto s = VespraTest::quietSettings (rate);
     s.noiseCutoff = 9.0f;
 
+    // One oscillator for every case: its tones follow each change of pitch.
+    NoiseTones osc;
+    osc.prepare (0);
     for (const auto& [tonePitch, notePitch] : { std::pair{ 0.0f, 5.0f }, std::pair{ 1.0f, 5.0f }, std::pair{ 0.0f, 6.0f } })
     {
         for (auto& p : s.resPitch)
             p = tonePitch;
-        NoiseTones osc;
-        osc.prepare (0);
         const auto out = run (osc, s, notePitch, 88200);
         const double hz = 440.0 * std::exp2 (tonePitch + notePitch - 5.0);
         const double atTone = bandLevel (out, hz);
@@ -125,7 +180,7 @@ TEST (NoiseTones, ClearingTheFiltersKeepsTheGeneratorRunning)
     run (osc, s, 5.0f, 100);
     osc.clearFilters();
     EXPECT_EQ (osc.noiseFilter.ic1, 0.0f);
-    EXPECT_EQ (osc.tones[2].ic2, 0.0f);
+    EXPECT_EQ (osc.tones.ic2[2], 0.0f);
 
     ReferenceLcg reference{ 3 };
     for (int i = 0; i < 100; ++i)

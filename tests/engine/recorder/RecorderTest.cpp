@@ -186,19 +186,20 @@ TEST (RecorderRace, TakesNeverMixSourcesAndCancelsAreNeverLost)
 
     constexpr int blockSize = 8;
     const std::vector<float> inputBlock (blockSize, 0.5f), resampleBlock (blockSize, -0.5f);
-    std::atomic<bool> running { true };
-    std::atomic<int64_t> blocks { 0 };
+    std::atomic<bool> running{ true };
+    std::atomic<int64_t> blocks{ 0 };
 
-    std::thread audio ([&] {
+    std::thread audio ([&]
+                       {
         while (running.load())
         {
             recorder.capture (Recorder::Input, inputBlock.data(), inputBlock.data(), blockSize);
             recorder.capture (Recorder::Resample, resampleBlock.data(), resampleBlock.data(), blockSize);
             blocks.fetch_add (1);
-        }
-    });
+        } });
 
-    const auto waitForBlocks = [&] (int count) {
+    const auto waitForBlocks = [&] (int count)
+    {
         const auto target = blocks.load() + count;
         while (blocks.load() < target)
             std::this_thread::yield();

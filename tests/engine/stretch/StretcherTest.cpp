@@ -1,6 +1,7 @@
+#include "engine/stretch/Stretcher.h"
 #include "AllocationCounter.h"
 #include "SignalMeasures.h"
-#include "engine/stretch/Stretcher.h"
+#include "StretchSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -13,64 +14,11 @@
 #include <thread>
 
 using Vespra::Stretcher;
+using namespace VespraTest::Stretch;
 
 namespace
 {
-constexpr double rate = 44100.0;
-constexpr double pi = 3.141592653589793;
-constexpr double twoPi = 2.0 * pi;
 constexpr int sliceFrames = 32;
-
-using Channels = std::vector<std::vector<float>>;
-
-double toDb (double ratio) { return 20.0 * std::log10 (ratio); }
-double toCents (double ratio) { return 1200.0 * std::log2 (ratio); }
-int framesOf (double seconds) { return (int) std::lround (seconds * rate); }
-
-std::vector<float> sine (double hz, double seconds, double phase = 0.0, float amplitude = 0.5f)
-{
-    std::vector<float> out ((size_t) framesOf (seconds));
-    for (size_t i = 0; i < out.size(); ++i)
-        out[i] = amplitude * (float) std::sin (twoPi * hz * (double) i / rate + phase);
-    return out;
-}
-
-/** Linear fades over the first and last stretch, so that the ends do not click. */
-std::vector<float> faded (std::vector<float> signal, double seconds)
-{
-    const int ramp = framesOf (seconds), length = (int) signal.size();
-    for (int i = 0; i < ramp; ++i)
-    {
-        signal[(size_t) i] *= (float) i / (float) ramp;
-        signal[(size_t) (length - 1 - i)] *= (float) i / (float) ramp;
-    }
-    return signal;
-}
-
-const std::vector<double> clickTimes { 0.25, 0.5, 0.75 };
-
-std::vector<float> clicks (double seconds)
-{
-    std::vector<float> out ((size_t) framesOf (seconds));
-    for (double time : clickTimes)
-        out[(size_t) framesOf (time)] = 1.0f;
-    return out;
-}
-
-/** Two-pole resonator with the given centre and bandwidth, run in place. */
-void resonate (std::vector<float>& signal, double hz, double bandwidthHz)
-{
-    const double radius = std::exp (-pi * bandwidthHz / rate);
-    const double a1 = 2.0 * radius * std::cos (twoPi * hz / rate), a2 = -radius * radius;
-    double y1 = 0.0, y2 = 0.0;
-    for (auto& sample : signal)
-    {
-        const double y = sample + a1 * y1 + a2 * y2;
-        y2 = y1;
-        y1 = y;
-        sample = (float) y;
-    }
-}
 
 std::vector<const float*> readPointers (const Channels& channels, int offset)
 {
@@ -88,22 +36,18 @@ std::vector<float*> writePointers (Channels& channels, int offset)
     return pointers;
 }
 
-Channels padded (const Channels& input, int before, int after)
+/** The input followed by silence. */
+Channels withSilence (const Channels& input, int frames)
 {
-    Channels out;
-    for (const auto& channel : input)
-    {
-        out.emplace_back ((size_t) before, 0.0f);
-        out.back().insert (out.back().end(), channel.begin(), channel.end());
-        out.back().resize (out.back().size() + (size_t) after, 0.0f);
-    }
+    Channels out = input;
+    for (auto& channel : out)
+        channel.resize (channel.size() + (size_t) frames, 0.0f);
     return out;
 }
 
 /** Feeds input in chunks of the given sizes (cycled) and returns what comes
     out, frame for frame; beforeChunk sees the frame index first. */
-Channels renderChunks (Stretcher& stretcher, const Channels& input, const std::vector<int>& chunks,
-                       const std::function<void (int)>& beforeChunk = nullptr)
+Channels renderChunks (Stretcher& stretcher, const Channels& input, const std::vector<int>& chunks, const std::function<void (int)>& beforeChunk = nullptr)
 {
     Channels output (input.size(), std::vector<float> (input[0].size()));
     const int length = (int) input[0].size();
@@ -125,7 +69,7 @@ Channels renderAligned (Stretcher& stretcher, const Channels& input, const std::
 {
     const int seekFrames = stretcher.inputLatency(), warmFrames = stretcher.outputLatency();
     const int length = (int) input[0].size();
-    const Channels feed = padded (input, 0, seekFrames + warmFrames);
+    const Channels feed = withSilence (input, seekFrames + warmFrames);
     stretcher.reset();
     if (beforeSlice)
         beforeSlice (0);
@@ -145,34 +89,6 @@ std::unique_ptr<Stretcher> configured (double sampleRate = rate)
     return stretcher;
 }
 
-std::vector<float> segment (const std::vector<float>& signal, double fromSeconds, double toSeconds)
-{
-    return { signal.begin() + framesOf (fromSeconds), signal.begin() + framesOf (toSeconds) };
-}
-
-/** Time in seconds of the energy centroid within +-halfWidth of a time. */
-double energyCentroid (const std::vector<float>& signal, double around, double halfWidth, double sampleRate = rate)
-{
-    const int from = std::max (0, (int) std::lround ((around - halfWidth) * sampleRate));
-    const int to = std::min ((int) signal.size(), (int) std::lround ((around + halfWidth) * sampleRate));
-    double weighted = 0.0, total = 0.0;
-    for (int i = from; i < to; ++i)
-    {
-        const double energy = (double) signal[(size_t) i] * signal[(size_t) i];
-        weighted += energy * i;
-        total += energy;
-    }
-    return total > 0.0 ? weighted / total / sampleRate : -1.0;
-}
-
-/** Complex amplitude of one frequency over a stretch of signal. */
-std::complex<double> phasorAt (const float* samples, int numSamples, double hz)
-{
-    std::complex<double> sum;
-    for (int i = 0; i < numSamples; ++i)
-        sum += (double) samples[i] * std::polar (1.0, -twoPi * hz * i / rate);
-    return sum * (2.0 / numSamples);
-}
 } // namespace
 
 //==============================================================================
@@ -187,7 +103,8 @@ TEST_P (StretcherPitch, SineComesOutTransposedAtItsLevel)
     auto stretcher = configured();
     stretcher->setTransposeFactor ((float) factor);
     const auto input = sine (440.0, 2.0);
-    const auto output = renderAligned (*stretcher, { input, input }, [&] (int) { stretcher->setTransposeFactor ((float) factor); });
+    const auto output = renderAligned (*stretcher, { input, input }, [&] (int)
+                                       { stretcher->setTransposeFactor ((float) factor); });
 
     const auto steady = segment (output[0], 0.3, 1.7);
     const double cents = toCents (VespraTest::frequencyOf (steady, rate) / (440.0 * factor));
@@ -195,7 +112,7 @@ TEST_P (StretcherPitch, SineComesOutTransposedAtItsLevel)
     RecordProperty ("cents", std::to_string (cents));
     RecordProperty ("levelDb", std::to_string (levelDb));
     EXPECT_NEAR (cents, 0.0, 2.0);
-    EXPECT_NEAR (levelDb, 0.0, semitones == 0 ? 0.1 : 1.0);
+    EXPECT_NEAR (levelDb, 0.0, semitones == 0 ? 0.1 : 0.5);
     EXPECT_EQ (output[0], output[1]);
 }
 
@@ -238,8 +155,8 @@ TEST_P (StretcherTiming, DelayIsTheSumOfTheLatencies)
         EXPECT_NEAR (energyCentroid (output[1], expected, 0.05, sampleRate), expected, 0.002) << sampleRate;
         if (GetParam() == 1.0)
         {
-            const auto loudest = std::max_element (output[1].begin(), output[1].end(),
-                                                   [] (float a, float b) { return std::abs (a) < std::abs (b); });
+            const auto loudest = std::max_element (output[1].begin(), output[1].end(), [] (float a, float b)
+                                                   { return std::abs (a) < std::abs (b); });
             EXPECT_EQ (loudest - output[1].begin(), clickAt + delay);
         }
     }
@@ -254,54 +171,68 @@ class StretcherFormants : public ::testing::TestWithParam<bool>
 
 TEST_P (StretcherFormants, ResonancesStayOrMoveWithThePitch)
 {
-    // A 147 Hz pulse train through resonances at 882 and 2352 Hz, an octave up:
-    // both resonances fall on harmonics of the input and of the output.
+    // An octave up: the harmonics' levels follow the resonances' response at
+    // their own frequency (kept) or at half of it (moved with the pitch).
     const bool compensate = GetParam();
-    const int period = 300;
-    const double resonances[] = { 882.0, 2352.0 };
-    std::vector<float> input ((size_t) framesOf (1.5));
-    for (size_t i = 0; i < input.size(); i += period)
-        input[i] = 1.0f;
-    resonate (input, resonances[0], 120.0);
-    resonate (input, resonances[1], 150.0);
-    const float peak = VespraTest::peakOf (input);
-    for (auto& sample : input)
-        sample *= 0.5f / peak;
-
+    const auto input = vowel();
     auto stretcher = configured();
     stretcher->setTransposeFactor (2.0f);
     stretcher->setFormantFactor (1.0f, compensate);
     const auto output = renderAligned (*stretcher, { input, input });
 
-    // Harmonic levels of the output (f0 294 Hz, 150 frames a period) and the
-    // two strongest local maxima among them.
-    const double f0 = 2.0 * rate / period;
-    const auto steady = segment (output[0], 0.4, 0.4 + 235 * 150 / rate);
-    std::vector<double> levels;
-    for (int harmonic = 1; harmonic * f0 < 7000.0; ++harmonic)
-        levels.push_back (VespraTest::amplitudeAt (steady.data(), (int) steady.size(), harmonic * f0, rate));
-    std::vector<std::pair<double, double>> maxima; // level, frequency
-    for (size_t h = 1; h + 1 < levels.size(); ++h)
-        if (levels[h] > levels[h - 1] && levels[h] > levels[h + 1])
-            maxima.emplace_back (levels[h], (double) (h + 1) * f0);
-    ASSERT_GE (maxima.size(), 2u);
-    std::sort (maxima.rbegin(), maxima.rend());
-    const double found[] = { std::min (maxima[0].second, maxima[1].second), std::max (maxima[0].second, maxima[1].second) };
+    const double f0 = 2.0 * rate / vowelPeriod;
+    const auto levels = harmonicLevelsDb (segment (output[0], 0.4, 0.4 + 235 * vowelPeriod / 2 / rate), f0, 5000.0);
+    std::vector<double> deviations;
+    for (size_t h = 0; h < levels.size(); ++h)
+    {
+        const double envelopeAt = (double) (h + 1) * f0 / (compensate ? 1.0 : 2.0);
+        deviations.push_back (levels[h] - vowelResonances[0].gainDb (envelopeAt) - vowelResonances[1].gainDb (envelopeAt));
+    }
+    RecordProperty ("envelopeErrorDb", std::to_string (spreadOf (deviations)));
+    EXPECT_LT (spreadOf (deviations), 1.5);
+
+    const auto found = loudestTwoMaxima (levels, f0);
     for (int i = 0; i < 2; ++i)
     {
-        const double expected = compensate ? resonances[i] : 2.0 * resonances[i];
-        RecordProperty ("resonance" + std::to_string (i), std::to_string (found[i]));
-        EXPECT_NEAR (found[i] / expected, 1.0, 0.1) << "resonance " << i;
+        const double expected = vowelResonances[i].hz * (compensate ? 1.0 : 2.0);
+        RecordProperty ("resonance" + std::to_string (i), std::to_string (found[(size_t) i]));
+        EXPECT_NEAR (found[(size_t) i] / expected, 1.0, 0.1) << "resonance " << i;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P (Compensation, StretcherFormants, ::testing::Bool());
 
+TEST (StretcherFormantSwitch, SwitchedEvery32FramesWithoutClicks)
+{
+    // Frames crossfade, so a switch between two renders bends the output no
+    // more than the sharper of the two does.
+    const auto input = vowel();
+    const auto renderWith = [&] (const std::function<bool (int)>& compensateAt)
+    {
+        auto stretcher = configured();
+        stretcher->setTransposeFactor (1.5f);
+        return renderAligned (*stretcher, { input, input }, [&] (int frame)
+                              { stretcher->setFormantFactor (1.0f, compensateAt (frame)); })[0];
+    };
+    const double kept = largestBend (renderWith ([] (int)
+                                                 { return true; }));
+    const double moved = largestBend (renderWith ([] (int)
+                                                  { return false; }));
+    const double switched = largestBend (renderWith ([] (int frame)
+                                                     { return (frame / sliceFrames) % 2 == 0; }));
+    EXPECT_LT (switched, 1.1 * std::max (kept, moved));
+}
+
 //==============================================================================
+namespace
+{
 struct AliasCase
 {
     double hz, factor;
 };
+
+void PrintTo (const AliasCase& aliasCase, std::ostream* out) { *out << aliasCase.hz << " Hz times " << aliasCase.factor; }
+} // namespace
 
 class StretcherAliasing : public ::testing::TestWithParam<AliasCase>
 {
@@ -321,10 +252,11 @@ TEST_P (StretcherAliasing, NothingComesBackFromAboveNyquist)
     EXPECT_LT (levelDb, -60.0);
 }
 
-INSTANTIATE_TEST_SUITE_P (AboveNyquist, StretcherAliasing,
-                          ::testing::Values (AliasCase { 1000.0, 64.0 }, AliasCase { 3000.0, 8.0 }, AliasCase { 12000.0, 2.0 }));
+INSTANTIATE_TEST_SUITE_P (AboveNyquist, StretcherAliasing, ::testing::Values (AliasCase{ 1000.0, 64.0 }, AliasCase{ 3000.0, 8.0 }, AliasCase{ 12000.0, 2.0 }));
 
 //==============================================================================
+namespace
+{
 struct FactorCurve
 {
     const char* name;
@@ -333,11 +265,13 @@ struct FactorCurve
     double levelToleranceDb; // RMS over 20 ms against the input's
 };
 
+void PrintTo (const FactorCurve& curve, std::ostream* out) { *out << curve.name; }
+std::string curveName (const ::testing::TestParamInfo<FactorCurve>& curve) { return curve.param.name; }
+} // namespace
+
 class StretcherFactorChanges : public ::testing::TestWithParam<FactorCurve>
 {
 };
-
-std::string curveName (const ::testing::TestParamInfo<FactorCurve>& curve) { return curve.param.name; }
 
 TEST_P (StretcherFactorChanges, SetEvery32FramesWithoutClicks)
 {
@@ -346,14 +280,12 @@ TEST_P (StretcherFactorChanges, SetEvery32FramesWithoutClicks)
     const auto& curve = GetParam();
     auto stretcher = configured();
     const auto input = sine (220.0, 2.5);
-    const auto output = renderAligned (*stretcher, { input, input },
-                                       [&] (int frame) { stretcher->setTransposeFactor ((float) curve.factor (frame / rate)); });
+    const auto output = renderAligned (*stretcher, { input, input }, [&] (int frame)
+                                       { stretcher->setTransposeFactor ((float) curve.factor (frame / rate)); });
 
     const auto steady = segment (output[0], 0.3, 2.2);
     const double bound = 0.5 * std::pow (2.0 * std::sin (pi * 220.0 * curve.highestFactor / rate), 2.0);
-    double largest = 0.0;
-    for (size_t i = 2; i < steady.size(); ++i)
-        largest = std::max (largest, (double) std::abs (steady[i] - 2.0f * steady[i - 1] + steady[i - 2]));
+    const double largest = largestBend (steady);
     RecordProperty ("secondDifferenceToBound", std::to_string (largest / bound));
     EXPECT_LT (largest, 1.1 * bound);
 
@@ -368,9 +300,18 @@ TEST_P (StretcherFactorChanges, SetEvery32FramesWithoutClicks)
 INSTANTIATE_TEST_SUITE_P (
     Curves,
     StretcherFactorChanges,
-    ::testing::Values (FactorCurve { "glide", [] (double time) { return std::pow (2.0, time / 2.0); }, std::pow (2.0, 1.1), 1.0 },
-                       FactorCurve { "vibrato", [] (double time) { return 1.5 * std::pow (2.0, std::sin (twoPi * 6.0 * time) / 12.0); }, 1.5 * std::pow (2.0, 1.0 / 12.0), 2.5 },
-                       FactorCurve { "jump", [] (double time) { return time < 1.0 ? 1.0 : 1.5; }, 1.5, 3.5 }),
+    ::testing::Values (FactorCurve{ "glide", [] (double time)
+                                    { return std::pow (2.0, time / 2.0); },
+                                    std::pow (2.0, 1.1),
+                                    1.0 },
+                       FactorCurve{ "vibrato", [] (double time)
+                                    { return 1.5 * std::pow (2.0, std::sin (twoPi * 6.0 * time) / 12.0); },
+                                    1.5 * std::pow (2.0, 1.0 / 12.0),
+                                    2.5 },
+                       FactorCurve{ "jump", [] (double time)
+                                    { return time < 1.0 ? 1.0 : 1.5; },
+                                    1.5,
+                                    3.5 }),
     curveName);
 
 TEST (Stretcher, OutputDoesNotDependOnChunkSizes)
@@ -383,8 +324,9 @@ TEST (Stretcher, OutputDoesNotDependOnChunkSizes)
         left[i] += noise (random) + (i % 9000 == 4000 ? 0.8f : 0.0f);
         right[i] += noise (random);
     }
-    const Channels input { left, right };
-    const auto renderWith = [&] (const std::vector<int>& chunks) {
+    const Channels input{ left, right };
+    const auto renderWith = [&] (const std::vector<int>& chunks)
+    {
         auto stretcher = configured();
         stretcher->setTransposeFactor (1.5f);
         stretcher->setFormantFactor (1.0f, true);
@@ -399,7 +341,7 @@ TEST (Stretcher, OutputDoesNotDependOnChunkSizes)
 TEST (Stretcher, ResetForgetsEverything)
 {
     const auto tone = sine (500.0, 0.5);
-    const Channels input { tone, tone };
+    const Channels input{ tone, tone };
     auto used = configured();
     used->setTransposeFactor (0.7f);
     renderChunks (*used, input, { sliceFrames });
@@ -411,6 +353,19 @@ TEST (Stretcher, ResetForgetsEverything)
     used->reset();
     const auto silence = renderChunks (*used, Channels (2, std::vector<float> (6000)), { sliceFrames });
     EXPECT_EQ (VespraTest::peakOf (silence[0]), 0.0f);
+}
+
+TEST (Stretcher, ConfiguresAgainForAnotherRate)
+{
+    const auto tone = sine (500.0, 0.5);
+    const Channels input{ tone, tone };
+    auto reconfigured = configured (96000.0);
+    reconfigured->configure (2, (float) rate);
+    auto fresh = configured();
+    for (auto* stretcher : { reconfigured.get(), fresh.get() })
+        stretcher->setTransposeFactor (1.2f);
+    EXPECT_EQ (reconfigured->inputLatency() + reconfigured->outputLatency(), (int) (0.12 * rate));
+    EXPECT_EQ (renderChunks (*reconfigured, input, { sliceFrames }), renderChunks (*fresh, input, { sliceFrames }));
 }
 
 TEST (Stretcher, StereoKeepsItsPhaseDifference)
@@ -461,7 +416,7 @@ TEST (Stretcher, ProcessingAllocatesNothing)
 {
     auto stretcher = configured();
     const auto tone = sine (440.0, 0.3);
-    const Channels input { tone, tone };
+    const Channels input{ tone, tone };
     Channels output (2, std::vector<float> (tone.size()));
     const auto in = readPointers (input, 0);
     const auto out = writePointers (output, 0);
@@ -477,11 +432,12 @@ TEST (Stretcher, ProcessingAllocatesNothing)
 TEST (Stretcher, ConfiguresOnSeveralThreadsAtOnce)
 {
     const auto tone = sine (440.0, 0.3);
-    const Channels input { tone, tone };
+    const Channels input{ tone, tone };
     std::vector<Stretcher> stretchers (6);
     std::vector<std::thread> threads;
     for (auto& stretcher : stretchers)
-        threads.emplace_back ([&stretcher] { stretcher.configure (2, (float) rate); });
+        threads.emplace_back ([&stretcher]
+                              { stretcher.configure (2, (float) rate); });
     for (auto& thread : threads)
         thread.join();
     const auto reference = renderChunks (stretchers[0], input, { sliceFrames });

@@ -167,7 +167,7 @@ TEST (Voice, FallsSilentAfterTheSliceWhereItsLastEnvelopeEnds)
     // Release 0: (0.002 * 0.4 + 0.01) s time constant, down to 0.0002.
     const double expectedSlices = 0.0108 * 44100.0 * std::log (5000.0) / 32.0;
     EXPECT_NEAR (slices, expectedSlices, 2.0);
-    EXPECT_EQ (voice.osc3.tones[0].ic1, 0.0f);
+    EXPECT_EQ (voice.osc3.tones.ic1[0], 0.0f);
 }
 
 TEST (Voice, StaysActiveWithEverySustainAtZeroWhileTheKeyIsHeld)

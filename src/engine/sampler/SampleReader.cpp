@@ -1,0 +1,77 @@
+#include "SampleReader.h"
+
+#include "../../SampleFiles.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Vespra
+{
+namespace
+{
+    /** The cubic through y0..y3 at fraction t of the way from y1 to y2. */
+    float catmullRom (float y0, float y1, float y2, float y3, float t) noexcept
+    {
+        const float c1 = 0.5f * (y2 - y0);
+        const float c2 = y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3;
+        const float c3 = 0.5f * (y3 - y0) + 1.5f * (y1 - y2);
+        return ((c3 * t + c2) * t + c1) * t + y1;
+    }
+
+    /** A frame index and the fraction past it. Outside -1 .. length every
+        index would clamp to the same end frame, so the position is held
+        there; a NaN position reads the first frame. */
+    struct Place
+    {
+        int index;
+        float fraction;
+    };
+
+    Place placeOf (double position, int length) noexcept
+    {
+        const double held = position >= -1.0 ? std::min (position, (double) length) : -1.0;
+        const double whole = std::floor (held);
+        return { (int) whole, (float) (held - whole) };
+    }
+
+    float readAt (const float* data, int length, Place place) noexcept
+    {
+        const int last = length - 1;
+        const auto at = [data, last] (int index)
+        { return data[std::clamp (index, 0, last)]; };
+        const int i = place.index;
+        return catmullRom (at (i - 1), at (i), at (i + 1), at (i + 2), place.fraction);
+    }
+} // namespace
+
+SampleReader::SampleReader (const SampleData& sample) noexcept
+    : length (sample.buffer.getNumSamples())
+{
+    const int numChannels = sample.buffer.getNumChannels();
+    if (numChannels == 0)
+    {
+        length = 0;
+        return;
+    }
+    channels[0] = sample.buffer.getReadPointer (0);
+    channels[1] = sample.buffer.getReadPointer (numChannels > 1 ? 1 : 0);
+}
+
+float SampleReader::read (int channel, double position) const noexcept
+{
+    if (length == 0)
+        return 0.0f;
+    return readAt (channels[channel], length, placeOf (position, length));
+}
+
+StereoValue SampleReader::frameAt (double position) const noexcept
+{
+    if (length == 0)
+        return {};
+    const Place place = placeOf (position, length);
+    const float left = readAt (channels[0], length, place);
+    if (channels[1] == channels[0])
+        return { left, left };
+    return { left, readAt (channels[1], length, place) };
+}
+} // namespace Vespra

@@ -1,0 +1,131 @@
+#include "ParamLookup.h"
+#include "RenderHelpers.h"
+#include "StateBlocks.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+// The state through the framework's VST3 hosting: the built "Vespra 26.vst3"
+// saves in one instance and restores in another.
+using namespace VespraTest;
+
+namespace
+{
+std::unique_ptr<juce::AudioPluginInstance> hostedVespra()
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, juce::File (VESPRA_VST3_BUNDLE).getFullPathName());
+    if (types.size() != 1)
+        return {};
+
+    juce::String error;
+    return format.createInstanceFromDescription (*types[0], 44100.0, 512, error);
+}
+
+/** A state in the framework's VST3 host format whose component part is one of our blocks. */
+juce::MemoryBlock hostFormatAround (const juce::MemoryBlock& block)
+{
+    juce::XmlElement state ("VST3PluginState");
+    state.createNewChildElement ("IComponent")->addTextElement (block.toBase64Encoding());
+    return blockOf (state);
+}
+
+/** Our block inside a state in the framework's VST3 host format. */
+std::unique_ptr<juce::XmlElement> documentInside (const juce::MemoryBlock& hostFormat)
+{
+    juce::MemoryBlock component;
+    if (!component.fromBase64Encoding (documentOf (hostFormat)->getChildByName ("IComponent")->getAllSubText()))
+        return {};
+    return documentOf (component);
+}
+
+/** Prepares the instance afresh and renders a second of middle C held for half of it. */
+juce::AudioBuffer<float> renderNote (juce::AudioPluginInstance& instance)
+{
+    constexpr int blockSize = 512, length = 44100;
+
+    // The framework's host skips a prepare with unchanged settings: release first.
+    instance.releaseResources();
+    instance.prepareToPlay (44100.0, blockSize);
+
+    juce::AudioBuffer<float> out (2, length), block (2, blockSize);
+    for (int start = 0; start < length; start += blockSize)
+    {
+        const int n = std::min (blockSize, length - start);
+        block.setSize (2, n, false, false, true);
+        block.clear();
+        juce::MidiBuffer midi;
+        if (start == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.9f), 0);
+        if (start <= length / 2 && length / 2 < start + n)
+            midi.addEvent (juce::MidiMessage::noteOff (1, 60), length / 2 - start);
+
+        instance.processBlock (block, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            out.copyFrom (ch, start, block, ch, 0, n);
+    }
+    return out;
+}
+} // namespace
+
+TEST (HostStateThroughVst3, ASecondInstanceRestoresAndSoundsLikeTheFirst)
+{
+    auto first = hostedVespra();
+    auto second = hostedVespra();
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+    first->prepareToPlay (44100.0, 512);
+    second->prepareToPlay (44100.0, 512);
+
+    // The sample and some parameters come in through a state of our own (a host
+    // has no other way to load a sample), one more change through the host.
+    auto local = makeProcessor();
+    local->setParameterValue (paramIndex ("harm3"), 7.25f);
+    local->setParameterValue (paramIndex ("smpRoot"), 67.0f);
+    auto sample = sineSample (48000);
+    sample->buffer.applyGain (0.5f); // below half scale a FLAC copy of a FLAC copy is exact
+    sample->name = "Hosted sine";
+    local->setSample (sample);
+    const auto initial = hostFormatAround (savedState (*local));
+    first->setStateInformation (initial.getData(), (int) initial.getSize());
+
+    auto* volume = first->getParameters()[paramIndex ("volume")];
+    volume->setValueNotifyingHost (0.8f);
+    juce::AudioBuffer<float> flush (2, 512);
+    flush.clear();
+    juce::MidiBuffer noMidi;
+    first->processBlock (flush, noMidi);
+
+    juce::MemoryBlock saved;
+    first->getStateInformation (saved);
+    second->setStateInformation (saved.getData(), (int) saved.getSize());
+
+    for (int i = 0; i < Vespra::numParams; ++i)
+        EXPECT_FLOAT_EQ (second->getParameters()[i]->getValue(), first->getParameters()[i]->getValue()) << Vespra::paramDef (i).id;
+    EXPECT_NEAR (second->getParameters()[paramIndex ("volume")]->getValue(), 0.8f, 1.0e-6f);
+
+    juce::MemoryBlock again;
+    second->getStateInformation (again);
+    const auto firstDocument = documentInside (saved);
+    const auto secondDocument = documentInside (again);
+    ASSERT_NE (firstDocument, nullptr);
+    ASSERT_NE (secondDocument, nullptr);
+    const auto* firstSample = firstDocument->getChildByName ("Sample");
+    const auto* secondSample = secondDocument->getChildByName ("Sample");
+    ASSERT_NE (firstSample, nullptr);
+    ASSERT_NE (secondSample, nullptr);
+    EXPECT_EQ (secondSample->getStringAttribute ("name"), "Hosted sine");
+    EXPECT_TRUE (secondSample->getStringAttribute ("flac") == firstSample->getStringAttribute ("flac"));
+
+    const auto firstOut = renderNote (*first);
+    const auto secondOut = renderNote (*second);
+    float difference = 0.0f;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < firstOut.getNumSamples(); ++i)
+            difference = std::max (difference, std::abs (firstOut.getSample (ch, i) - secondOut.getSample (ch, i)));
+
+    EXPECT_GT (firstOut.getRMSLevel (0, 0, firstOut.getNumSamples()), 1.0e-3f) << "the note sounds";
+    EXPECT_EQ (difference, 0.0f);
+}

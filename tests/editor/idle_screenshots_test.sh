@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The idle standalone on a virtual screen, as a person would leave it: two
+# screenshots a second apart differ only where the twinkling stars are, that
+# is inside the squares the panel repaints for its sixty twinkles, at the
+# editor's normal size (1200 x 800) and at 1.5 times it (1800 x 1200).
+#
+# usage: idle_screenshots_test.sh <standalone executable> <vespra_twinkle_check> <output folder>
+# Leaves the editor's screenshots (editor-1x.png, editor-1.5x.png) in the folder.
+set -euo pipefail
+
+app=$1
+check=$2
+out=$3
+mkdir -p "$out"
+rm -f "$out"/*.png
+
+for tool in xdotool xwd convert; do
+    command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
+done
+
+VIRTUAL_SCREEN=2560x1600x24 # room for the window at 1.5 times
+source "$(dirname "$0")/../virtual_screen.sh"
+
+"$app" >"$work/app.log" 2>&1 &
+app_pid=$!
+
+window=""
+for _ in $(seq 100); do
+    window=$(xdotool search --name "^Vespra 26$" 2>/dev/null | head -n1 || true)
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+[ -n "$window" ] || { echo "FAIL: no window"; cat "$work/app.log"; exit 1; }
+sleep 2 # let the first paint finish
+xdotool mousemove 2550 1590 # out of the way: no hover, no tooltip
+
+shot() { xwd -root -silent | convert xwd:- "$1"; }
+
+# Checks one size: the window's frame is a 4-pixel border with the title bar
+# and the input-muted strip above the editor.
+check_idle() {
+    local name=$1 scale=$2
+    eval "$(xdotool getwindowgeometry --shell "$window")" # X, Y, WIDTH, HEIGHT
+    local editor_w=$((WIDTH - 8))
+    local editor_h=$(awk -v w="$editor_w" 'BEGIN { printf "%d", w / 1.5 + 0.5 }')
+    local ex=$((X + 4)) ey=$((Y + HEIGHT - 4 - editor_h))
+    echo "$name: editor ${editor_w}x$editor_h at $ex,$ey"
+    awk -v w="$editor_w" -v s="$scale" 'BEGIN { exit !(w == 1200 * s) }' \
+        || { echo "FAIL: editor width $editor_w, not 1200 x $scale"; exit 1; }
+
+    shot "$work/before.png"
+    sleep 1
+    shot "$work/after.png"
+    convert "$work/after.png" -crop "${editor_w}x$editor_h+$ex+$ey" +repage "$out/editor-$name.png"
+    "$check" "$work/before.png" "$work/after.png" "$ex" "$ey" "$scale" \
+        || { echo "FAIL: the idle $name editor changed outside its twinkles"; exit 1; }
+}
+
+check_idle 1x 1
+# The window's frame around an 1800 x 1200 editor; the sky is rebuilt for
+# the new scale off the message thread, so give it a moment.
+xdotool windowmove "$window" 0 0 windowsize "$window" 1808 $((1200 + HEIGHT - 800))
+sleep 3
+check_idle 1.5x 1.5
+
+kill -INT "$app_pid"
+for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$app_pid" 2>/dev/null; then echo "FAIL: the program did not quit"; exit 1; fi
+app_pid=""
+echo "PASS"
