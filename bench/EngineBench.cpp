@@ -6,6 +6,7 @@
 
 #include "../tests/ParamLookup.h"
 #include "PluginProcessor.h"
+#include "engine/sampler/SamplerPart.h"
 
 #include <benchmark/benchmark.h>
 
@@ -172,12 +173,16 @@ void addChord (juce::MidiBuffer& midi, int voices)
         midi.addEvent (juce::MidiMessage::noteOn (1, chordNotes[v], (juce::uint8) 100), 0);
 }
 
+/** Runs blocks, the first with the events in midi, which it then clears. */
 void runBlocks (VespraProcessor& processor, juce::MidiBuffer& midi, int blocks)
 {
     juce::AudioBuffer<float> block (2, keepLengthBlockSize);
     for (int b = 0; b < blocks; ++b)
-        timeBlock (processor, block, midi);
-    midi.clear();
+    {
+        block.clear();
+        processor.processBlock (block, midi);
+        midi.clear();
+    }
 }
 
 void BM_KeepLengthVoices (benchmark::State& state)
@@ -230,4 +235,26 @@ void BM_KeepLengthChordStart (benchmark::State& state)
     state.counters["chordBlockPercentOfBudget"] = 100.0 * median / keepLengthBlockSeconds;
 }
 BENCHMARK (BM_KeepLengthChordStart)->Unit (benchmark::kMicrosecond)->MinTime (2.0);
+
+// One voice's part of that block: the sampler's note-on (reading ahead by
+// both latencies and priming the stretcher) and its first slice, which
+// takes the stretcher's next interval. Arg: the note against root 60.
+void BM_KeepLengthNoteOn (benchmark::State& state)
+{
+    const auto sample = sawtoothRecording();
+    Vespra::StretchState stretch;
+    stretch.prepare (sampleRate);
+    Vespra::SamplerPart sampler (stretch);
+    Vespra::Settings settings;
+    settings.sample = sample.get();
+    settings.smpKeepLength = true;
+    const float seqPitch[3]{};
+    const Vespra::SamplerVoice voice{ (int) state.range (0), seqPitch, sampleRate };
+    for (auto _ : state)
+    {
+        sampler.noteOn (settings, voice);
+        sampler.startSlice (settings, voice, Vespra::Voice::maxSliceFrames);
+    }
+}
+BENCHMARK (BM_KeepLengthNoteOn)->Arg (36)->Arg (60)->Arg (79)->Unit (benchmark::kMicrosecond);
 } // namespace

@@ -1,6 +1,8 @@
 // Everything of the panel that is not a child component: the cached sky, the
 // title, the sections, the sequencer lines, fader labels, help notes, the
-// twinkles and the notice. Children paint themselves over it.
+// twinkles and the notice. Children paint themselves over it. While the panel
+// is idle the sky and the parts that never change come from one cached image,
+// the backdrop, so that the timer's small repaints copy rather than redraw.
 
 #include "editor/VespraContent.h"
 

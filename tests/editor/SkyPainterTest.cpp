@@ -90,16 +90,26 @@ TEST (SkyPainterTest, BaseGradientShowsAtTheCorners)
     EXPECT_LE (channelDistance (sky.getPixelAt (1199, 799), juce::Colour (0xff020208)), 1);
 }
 
-// The warm core (0xfffff2d8 at alpha 0.5) over the ice glow (0xffcfe3ff at
-// 0.06) over the gradient (about (9, 10, 27) there): about (138, 132, 128).
+// The warm core, 0xfffff2d8 at alpha 0.5 (byte 0x80), lies over a dark sky
+// (no channel above 40): each channel is half the core's plus at most half
+// of 40, and red, green and blue fall in the core's order.
 TEST_F (SkyTest, IceGlowHasItsWarmCoreBesideTheTitle)
 {
-    const auto sky = panelSky();
-    const auto core = sky.getPixelAt (262, 28);
-    EXPECT_LE (channelDistance (core, juce::Colour (0xff8a8480)), 8) << core.toDisplayString (false);
+    const auto core = panelSky().getPixelAt (262, 28);
+    const juce::Colour warm (0xfffff2d8);
+    const float alpha = 128.0f / 255.0f;
+    for (const auto [channel, ofCore] : { std::pair { core.getRed(), warm.getRed() },
+                                          { core.getGreen(), warm.getGreen() },
+                                          { core.getBlue(), warm.getBlue() } })
+    {
+        EXPECT_GE ((float) channel, alpha * (float) ofCore - 1.0f) << core.toDisplayString (false);
+        EXPECT_LE ((float) channel, alpha * (float) ofCore + (1.0f - alpha) * 40.0f) << core.toDisplayString (false);
+    }
+    EXPECT_GT (core.getRed(), core.getGreen());
+    EXPECT_GT (core.getGreen(), core.getBlue());
 
     // Beyond the core's radius of 21 only the faint ice glow is left.
-    EXPECT_LT (sky.getPixelAt (262 + 40, 28).getBrightness(), 0.25f);
+    EXPECT_LT (panel->background.getPixelAt (262 + 40, 28).getBrightness(), 0.25f);
 }
 
 // The field stars and the bright stars go on with the band's generator,

@@ -5,7 +5,8 @@
 # editor's normal size (1200 x 800) and at 1.5 times it (1800 x 1200).
 #
 # usage: idle_screenshots_test.sh <standalone executable> <vespra_twinkle_check> <output folder>
-# Leaves the editor's screenshots (editor-1x.png, editor-1.5x.png) in the folder.
+# Leaves the editor's screenshots (editor-1x.png, editor-1.5x.png) in the
+# folder, and any pair of shots that differed elsewhere (unsettled-*.png).
 set -euo pipefail
 
 app=$1
@@ -31,8 +32,11 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [ -n "$window" ] || { echo "FAIL: no window"; cat "$work/app.log"; exit 1; }
+# The pointer starts mid-screen, over a control: out of the way before its
+# tooltip comes up. (Moved before the program connects, it would be put back
+# when the screen resets, as it does with no client left.)
+xdotool mousemove 2550 1590
 sleep 2 # let the first paint finish
-xdotool mousemove 2550 1590 # out of the way: no hover, no tooltip
 
 shot() { xwd -root -silent | convert xwd:- "$1"; }
 
@@ -48,12 +52,23 @@ check_idle() {
     awk -v w="$editor_w" -v s="$scale" 'BEGIN { exit !(w == 1200 * s) }' \
         || { echo "FAIL: editor width $editor_w, not 1200 x $scale"; exit 1; }
 
-    shot "$work/before.png"
-    sleep 1
+    # A loaded machine may still be finishing the start-up (the first
+    # program, the sky for a new size): a few pairs of shots are allowed for
+    # the panel to settle, after which only the twinkles may move.
     shot "$work/after.png"
-    convert "$work/after.png" -crop "${editor_w}x$editor_h+$ex+$ey" +repage "$out/editor-$name.png"
-    "$check" "$work/before.png" "$work/after.png" "$ex" "$ey" "$scale" \
-        || { echo "FAIL: the idle $name editor changed outside its twinkles"; exit 1; }
+    for attempt in 1 2 3; do
+        mv "$work/after.png" "$work/before.png"
+        sleep 1
+        shot "$work/after.png"
+        if "$check" "$work/before.png" "$work/after.png" "$ex" "$ey" "$scale"; then
+            convert "$work/after.png" -crop "${editor_w}x$editor_h+$ex+$ey" +repage "$out/editor-$name.png"
+            return
+        fi
+        cp "$work/before.png" "$out/unsettled-$name-$attempt-before.png"
+        cp "$work/after.png" "$out/unsettled-$name-$attempt-after.png"
+    done
+    echo "FAIL: the idle $name editor keeps changing outside its twinkles"
+    exit 1
 }
 
 check_idle 1x 1

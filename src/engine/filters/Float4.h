@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace Vespra
 {
 /** Four floats handled as one: lane-wise +, - and * (a float operand stands
@@ -28,9 +30,9 @@ struct Float4
 
     static Float4 filled (float x) noexcept { return { { x, x, x, x } }; }
 
-    friend Float4 operator+ (const Float4& a, const Float4& b) noexcept { return map (a, b, [] (float x, float y) { return x + y; }); }
-    friend Float4 operator- (const Float4& a, const Float4& b) noexcept { return map (a, b, [] (float x, float y) { return x - y; }); }
-    friend Float4 operator* (const Float4& a, const Float4& b) noexcept { return map (a, b, [] (float x, float y) { return x * y; }); }
+    friend Float4 operator+ (const Float4& a, const Float4& b) noexcept { return map (a, b, std::plus<>()); }
+    friend Float4 operator- (const Float4& a, const Float4& b) noexcept { return map (a, b, std::minus<>()); }
+    friend Float4 operator* (const Float4& a, const Float4& b) noexcept { return map (a, b, std::multiplies<>()); }
     friend Float4 operator+ (float a, const Float4& b) noexcept { return filled (a) + b; }
     friend Float4 operator- (float a, const Float4& b) noexcept { return filled (a) - b; }
     friend Float4 operator* (float a, const Float4& b) noexcept { return filled (a) * b; }

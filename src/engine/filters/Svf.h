@@ -9,10 +9,12 @@ namespace Vespra
     rewritten every slice; only the two integrator states carry over. */
 struct Svf
 {
-    struct Output
+    template <typename Value>
+    struct Outputs
     {
-        float low, band;
+        Value low, band;
     };
+    using Output = Outputs<float>;
 
     float g = 0, k = 1, a1 = 0, a2 = 0, a3 = 0;
     float ic1 = 0, ic2 = 0;
@@ -32,13 +34,19 @@ struct Svf
         a3 = g * a2;
     }
 
-    Output step (float x) noexcept
+    Output step (float x) noexcept { return step (x, a1, a2, a3, ic1, ic2); }
+
+    /** One step with input x, coefficients c1..c3 (a1..a3) and states s1, s2
+        (ic1, ic2): of one filter with Value float, or of several lane by lane
+        with Value Float4. */
+    template <typename Value>
+    static Outputs<Value> step (float x, Value c1, Value c2, Value c3, Value& s1, Value& s2) noexcept
     {
-        const float t = x - ic2;
-        const float band = a1 * ic1 + a2 * t;
-        const float low = ic2 + a2 * ic1 + a3 * t;
-        ic1 = 2.0f * band - ic1;
-        ic2 = 2.0f * low - ic2;
+        const Value t = x - s2;
+        const Value band = c1 * s1 + c2 * t;
+        const Value low = s2 + c2 * s1 + c3 * t;
+        s1 = 2.0f * band - s1;
+        s2 = 2.0f * low - s2;
         return { low, band };
     }
 };

@@ -6,8 +6,8 @@
 namespace Vespra
 {
 /** Up to four of Svf's state-variable filters that take the same input, held
-    as the lanes of Float4s and stepped together with exactly Svf::step's
-    arithmetic. Spare lanes keep zero coefficients and states. */
+    as the lanes of Float4s and stepped together by Svf::step, so with exactly
+    its arithmetic. Spare lanes keep zero coefficients and states. */
 template <int numFilters>
 struct SvfBank
 {
@@ -36,12 +36,7 @@ struct SvfBank
         band-pass outputs, added in filter order. */
     float stepBandSum (float x) noexcept
     {
-        const Float4 t = x - ic2;
-        const Float4 band = a1 * ic1 + a2 * t;
-        const Float4 low = ic2 + a2 * ic1 + a3 * t;
-        ic1 = 2.0f * band - ic1;
-        ic2 = 2.0f * low - ic2;
-
+        const Float4 band = Svf::step (x, a1, a2, a3, ic1, ic2).band;
         float sum = 0.0f;
         for (int i = 0; i < numFilters; ++i)
             sum += band[i];

@@ -43,6 +43,9 @@ public:
         route with a usable sample): the voice reads it with sampledCarrier. */
     bool carriesTheSample() const noexcept { return route == routeCarrier; }
 
+    /** This slice takes a value of the sample in place of an operator. */
+    bool readsTheSample() const noexcept { return route != routeOff; }
+
     /** First half of a slice of n (1 to maxSliceFrames) samples: steps the
         three phases and works out Mod 2 and Mod 1. sampleMono holds the
         sampler's mono values of the slice; only the Mod 1 and Mod 2 routes
@@ -60,6 +63,10 @@ public:
     /** Second half of the slice: the output before the envelope, into out.
         sampledCarriers are the Carrier route's values, read in no other route. */
     void runCarrier (float* out, const float* sampledCarriers, int n) noexcept;
+
+    /** In place of both halves, for a slice that would not be heard (its
+        envelope is 0 throughout) and reads no sample: only the phases move. */
+    void runSilently (int n) noexcept { advancePhases (n); }
 
 private:
     void advancePhases (int n) noexcept;

@@ -58,6 +58,12 @@ void HarmonicsOsc::advancePhases (float* cycles, int n) noexcept
     syncPhase = master;
 }
 
+void HarmonicsOsc::runSilently (int n) noexcept
+{
+    SliceBuffer cycles;
+    advancePhases (cycles, n);
+}
+
 void HarmonicsOsc::process (float* out, int n) noexcept
 {
     SliceBuffer cycles;

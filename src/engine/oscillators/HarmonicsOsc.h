@@ -29,6 +29,10 @@ public:
         written to out; the peak is 5. */
     void process (float* out, int n) noexcept;
 
+    /** A slice that would not be heard (its envelope is 0 throughout): only
+        the phases move on, as process would move them. */
+    void runSilently (int n) noexcept;
+
 private:
     /** Steps the phase (and the sync master) n samples, writing each new
         phase in single precision. */

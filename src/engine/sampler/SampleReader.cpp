@@ -18,15 +18,16 @@ namespace
         return ((c3 * t + c2) * t + c1) * t + y1;
     }
 
-    /** A frame index and the fraction past it. Outside -1 .. length every
-        index would clamp to the same end frame, so the position is held
-        there; a NaN position reads the first frame. */
+    /** A frame index and the fraction past it. */
     struct Place
     {
         int index;
         float fraction;
     };
 
+    /** Outside -1 .. length every index would clamp to the same end frame,
+        so the position is held there while it is still a double; a NaN
+        position reads the first frame. */
     Place placeOf (double position, int length) noexcept
     {
         const double held = position >= -1.0 ? std::min (position, (double) length) : -1.0;
@@ -36,10 +37,13 @@ namespace
 
     float readAt (const float* data, int length, Place place) noexcept
     {
+        const int i = place.index;
+        if (i >= 1 && i + 2 < length) // all four frames inside: most reads
+            return catmullRom (data[i - 1], data[i], data[i + 1], data[i + 2], place.fraction);
+
         const int last = length - 1;
         const auto at = [data, last] (int index)
         { return data[std::clamp (index, 0, last)]; };
-        const int i = place.index;
         return catmullRom (at (i - 1), at (i), at (i + 1), at (i + 2), place.fraction);
     }
 } // namespace
@@ -55,13 +59,6 @@ SampleReader::SampleReader (const SampleData& sample) noexcept
     }
     channels[0] = sample.buffer.getReadPointer (0);
     channels[1] = sample.buffer.getReadPointer (numChannels > 1 ? 1 : 0);
-}
-
-float SampleReader::read (int channel, double position) const noexcept
-{
-    if (length == 0)
-        return 0.0f;
-    return readAt (channels[channel], length, placeOf (position, length));
 }
 
 StereoValue SampleReader::frameAt (double position) const noexcept

@@ -24,9 +24,6 @@ public:
 
     int numFrames() const noexcept { return length; }
 
-    /** One channel (0 or 1; a mono sample's only channel for both). */
-    float read (int channel, double position) const noexcept;
-
     StereoValue frameAt (double position) const noexcept;
 
 private:

@@ -24,6 +24,13 @@ namespace
         return std::exp2 ((double) std::clamp (octaves, -octaveLimit, octaveLimit));
     }
 
+    /** The sample at its natural rate within the markers' current region. */
+    NaturalSource naturalSource (const Settings& settings, const SamplerVoice& voice, const SampleData& sample) noexcept
+    {
+        const SampleReader reader (sample);
+        return { reader, SampleRegion::of (settings, reader.numFrames()), sample.sampleRate / voice.sampleRate };
+    }
+
     /** A sample with fewer than two frames has nothing to play between. */
     bool isPlayable (const SampleData* sample) noexcept
     {
@@ -56,12 +63,6 @@ void SamplerPart::startStretching (const Settings& settings, const SamplerVoice&
     stretch.restart (samplePos, direction);
     stretch.setPitch ((float) rateFactor (settings, voice), settings.smpFormants);
     stretch.prime (naturalSource (settings, voice, sample));
-}
-
-NaturalSource SamplerPart::naturalSource (const Settings& settings, const SamplerVoice& voice, const SampleData& sample) const noexcept
-{
-    const SampleReader sampleReader (sample);
-    return { sampleReader, SampleRegion::of (settings, sampleReader.numFrames()), sample.sampleRate / voice.sampleRate };
 }
 
 void SamplerPart::startSlice (const Settings& settings, const SamplerVoice& voice, int n) noexcept

@@ -62,7 +62,6 @@ public:
 
 private:
     void startStretching (const Settings& settings, const SamplerVoice& voice, const SampleData& sample) noexcept;
-    NaturalSource naturalSource (const Settings& settings, const SamplerVoice& voice, const SampleData& sample) const noexcept;
     StereoValue nextTapeValue() noexcept;
 
     StretchState& stretch;

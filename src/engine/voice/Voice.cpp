@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace Vespra
 {
@@ -113,28 +115,39 @@ bool Voice::allEnvelopesOff() const noexcept
 struct Voice::SliceSignals
 {
     SliceBuffer envelope[numEnvelopes]; // outputs / 10: 0..1
-    SliceBuffer source[numEnvelopes]; // the oscillators' outputs, then after their envelopes
-    SliceBuffer sampleRight; // source[samplerSource] holds the left side
+    SliceBuffer source[numEnvelopes]; // before their envelopes; the sampler's left side
+    SliceBuffer sampleRight;
     SliceBuffer sampleMono;
     SliceBuffer sampledCarrier; // the FM Carrier route's values
 };
 
 namespace
 {
-    /** The largest magnitude of n values (a NaN counts as 0): the magnitudes
-        of a whole slice, halved in width step by step, which vectorises. */
-    float peakOf (const float* x, int n) noexcept
+    /** Every value is +0: the source that it scales is not heard. Bits ORed
+        together, which vectorises; -0 and NaN count as heard. */
+    bool isSilent (const float* envelope, int n) noexcept
     {
-        SliceBuffer magnitudes{};
+        uint32_t bits = 0;
         for (int i = 0; i < n; ++i)
         {
-            const float magnitude = std::abs (x[i]);
-            magnitudes[i] = magnitude > 0.0f ? magnitude : 0.0f;
+            uint32_t valueBits;
+            std::memcpy (&valueBits, envelope + i, sizeof (valueBits));
+            bits |= valueBits;
         }
-        for (int width = maxSliceFrames / 2; width >= 1; width /= 2)
+        return bits == 0;
+    }
+
+    /** Halves each row, keeping the larger of each pair, until each row's
+        largest value stands first. The widths are constants, so that each
+        step is a few vector instructions. */
+    template <int width, size_t rows>
+    void keepLargerHalves (float (&values)[rows][maxSliceFrames]) noexcept
+    {
+        for (auto& row : values)
             for (int i = 0; i < width; ++i)
-                magnitudes[i] = std::max (magnitudes[i], magnitudes[i + width]);
-        return magnitudes[0];
+                row[i] = std::max (row[i], row[i + width]);
+        if constexpr (width > 1)
+            keepLargerHalves<width / 2> (values);
     }
 } // namespace
 
@@ -170,35 +183,70 @@ void Voice::runSamplerAndFm (SliceSignals& signals, const Settings& settings, in
             signals.sampledCarrier[i] = osc2.sampledCarrier (settings, frame, sampler, i);
     }
 
+    float* out = signals.source[osc2Source];
+    if (isSilent (signals.envelope[env2], n) && !osc2.readsTheSample())
+    {
+        // Env 2 would silence every sample (exactly: its sines are finite).
+        osc2.runSilently (n);
+        std::fill (out, out + n, 0.0f);
+        return;
+    }
     if (!sampleIsCarrier)
         osc2.runModulators (signals.sampleMono, n);
-    osc2.runCarrier (signals.source[osc2Source], signals.sampledCarrier, n);
+    osc2.runCarrier (out, signals.sampledCarrier, n);
 }
 
-void Voice::mix (SliceSignals& signals, float* busL, float* busR, int n, const Settings& settings, std::array<float, 4>& levels) const noexcept
+void Voice::runOsc1 (SliceSignals& signals, int n) noexcept
 {
-    // Each source after its envelope; the sampler's right side goes with its left.
-    for (int k = 0; k < numEnvelopes; ++k)
-        for (int i = 0; i < n; ++i)
-            signals.source[k][i] = signals.envelope[k][i] * signals.source[k][i];
-    for (int i = 0; i < n; ++i)
-        signals.sampleRight[i] = signals.envelope[sampleEnv][i] * signals.sampleRight[i];
+    float* out = signals.source[osc1Source];
+    if (isSilent (signals.envelope[env1], n))
+    {
+        // Env 1 would silence every sample (exactly: its sum is finite).
+        osc1.runSilently (n);
+        std::fill (out, out + n, 0.0f);
+        return;
+    }
+    osc1.process (out, n);
+}
 
+void Voice::mix (const SliceSignals& signals, float* busL, float* busR, int n, const Settings& settings, std::array<float, 4>& levels) const noexcept
+{
+    // The magnitudes of the signals after their envelopes, before the sends,
+    // for the peaks; a NaN counts as 0. The sampler's sides count as one.
+    constexpr int sampleRightPeak = numEnvelopes;
+    float magnitudes[numEnvelopes + 1][maxSliceFrames]{};
+    const auto keepMagnitude = [&magnitudes] (int k, int i, float x)
+    {
+        const float magnitude = std::abs (x);
+        magnitudes[k][i] = magnitude > 0.0f ? magnitude : 0.0f;
+    };
+
+    const auto& e = signals.envelope;
+    const auto& x = signals.source;
     const auto& send = settings.send;
-    const float* o1 = signals.source[osc1Source];
-    const float* o2 = signals.source[osc2Source];
-    const float* o3 = signals.source[osc3Source];
-    const float* sL = signals.source[samplerSource];
-    const float* sR = signals.sampleRight;
     for (int i = 0; i < n; ++i)
-        busL[i] += send[osc1Source][0] * o1[i] + send[osc2Source][0] * o2[i] + send[osc3Source][0] * o3[i] + send[samplerSource][0] * sL[i];
-    for (int i = 0; i < n; ++i)
-        busR[i] += send[osc1Source][1] * o1[i] + send[osc2Source][1] * o2[i] + send[osc3Source][1] * o3[i] + send[samplerSource][1] * sR[i];
+    {
+        const float o1 = e[env1][i] * x[osc1Source][i];
+        const float o2 = e[env2][i] * x[osc2Source][i];
+        const float o3 = e[env3][i] * x[osc3Source][i];
+        const float sL = e[sampleEnv][i] * x[samplerSource][i];
+        const float sR = e[sampleEnv][i] * signals.sampleRight[i];
 
-    // The peaks are of the signals after their envelopes, before the sends.
+        busL[i] += send[osc1Source][0] * o1 + send[osc2Source][0] * o2 + send[osc3Source][0] * o3 + send[samplerSource][0] * sL;
+        busR[i] += send[osc1Source][1] * o1 + send[osc2Source][1] * o2 + send[osc3Source][1] * o3 + send[samplerSource][1] * sR;
+
+        keepMagnitude (osc1Source, i, o1);
+        keepMagnitude (osc2Source, i, o2);
+        keepMagnitude (osc3Source, i, o3);
+        keepMagnitude (samplerSource, i, sL);
+        keepMagnitude (sampleRightPeak, i, sR);
+    }
+
+    keepLargerHalves<maxSliceFrames / 2> (magnitudes);
+
     for (int k = 0; k < numEnvelopes; ++k)
-        levels[(size_t) k] = std::max (levels[(size_t) k], peakOf (signals.source[k], n));
-    levels[(size_t) samplerSource] = std::max (levels[(size_t) samplerSource], peakOf (sR, n));
+        levels[(size_t) k] = std::max (levels[(size_t) k], magnitudes[k][0]);
+    levels[(size_t) samplerSource] = std::max (levels[(size_t) samplerSource], magnitudes[sampleRightPeak][0]);
 }
 
 void Voice::render (float* busL, float* busR, int n, const Settings& settings, std::array<float, 4>& levels) noexcept
@@ -214,7 +262,7 @@ void Voice::render (float* busL, float* busR, int n, const Settings& settings, s
     SliceSignals signals;
     runEnvelopes (signals, n);
     runSamplerAndFm (signals, settings, n);
-    osc1.process (signals.source[osc1Source], n);
+    runOsc1 (signals, n);
     osc3.process (signals.source[osc3Source], n);
     mix (signals, busL, busR, n, settings, levels);
 

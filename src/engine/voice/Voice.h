@@ -90,7 +90,8 @@ private:
     void setUpSlice (const Settings& settings, int n) noexcept;
     void runEnvelopes (SliceSignals& signals, int n) noexcept;
     void runSamplerAndFm (SliceSignals& signals, const Settings& settings, int n) noexcept;
-    void mix (SliceSignals& signals, float* busL, float* busR, int n, const Settings& settings, std::array<float, 4>& levels) const noexcept;
+    void runOsc1 (SliceSignals& signals, int n) noexcept;
+    void mix (const SliceSignals& signals, float* busL, float* busR, int n, const Settings& settings, std::array<float, 4>& levels) const noexcept;
     SamplerVoice samplerVoice() const noexcept { return { note, seqPitch, sampleRate }; }
     bool allEnvelopesOff() const noexcept;
 };

@@ -213,3 +213,56 @@ TEST (FmOsc, SampleRoutesNeedASampleOfAtLeastTwoFrames)
     FmRig carrierRig (s);
     EXPECT_EQ (VespraTest::peakOf (carrierRig.run (a440, 4410)), 0.0f);
 }
+
+TEST (FmOsc, MatchesItsOperatorChainWorkedOutInDoublePrecision)
+{
+    auto s = VespraTest::quietSettings (rate);
+    s.fmFreq = 0.25f;
+    s.fmDetune = 0.01f;
+    s.fmDepth = 5.0f;
+
+    for (const int type : { 0, 4 })
+    {
+        s.fmType = type;
+        FmRig rig (s);
+        const auto out = rig.run (a440, 8820);
+
+        // The phases step as the oscillator's do; the sines in double precision.
+        const double d = s.fmDepth / 10.0;
+        double phase[3]{}, largestError = 0.0;
+        for (const float x : out)
+        {
+            for (int op = 0; op < 3; ++op)
+                phase[op] = phase[op] + rig.osc.inc[op] - std::floor (phase[op] + rig.osc.inc[op]);
+            const double m2 = std::sin (6.283185307179586 * phase[FmOsc::mod2]);
+            const double m1 = std::sin (6.283185307179586 * (phase[FmOsc::mod1] + d * m2));
+            const double c = std::sin (6.283185307179586 * (phase[FmOsc::carrier] + d * m1));
+            const double expected = type == FmOsc::typeA ? 3.0 * (m1 + m2) + 5.0 * c : 5.0 * c;
+            largestError = std::max (largestError, std::abs (x - expected));
+        }
+        // 100 dB below peaks of 5 to 11; a wrong operator or depth is out by
+        // far more.
+        EXPECT_LT (largestError, 1.0e-4) << "type " << type;
+    }
+}
+
+TEST (FmOsc, RunningSilentlyMovesThePhasesAsPlaying)
+{
+    auto s = VespraTest::quietSettings (rate);
+    s.fmType = 5;
+    s.fmDepth = 7.0f;
+    s.fmFreq = 1.3f;
+
+    FmOsc played, silent;
+    std::vector<float> out (32);
+    for (int slice = 0; slice < 500; ++slice)
+    {
+        played.setUp (s, a440, 0.0f, rate);
+        silent.setUp (s, a440, 0.0f, rate);
+        played.runModulators (nullptr, 32);
+        played.runCarrier (out.data(), nullptr, 32);
+        silent.runSilently (32);
+    }
+    for (int op = 0; op < 3; ++op)
+        EXPECT_EQ (silent.phase[op], played.phase[op]) << op;
+}

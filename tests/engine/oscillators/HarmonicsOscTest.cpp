@@ -161,3 +161,60 @@ TEST (HarmonicsOsc, SyncMasterAtOrAboveTheRateKeepsItsPhaseInRange)
         }
     }
 }
+
+TEST (HarmonicsOsc, MatchesItsHarmonicsWorkedOutInDoublePrecision)
+{
+    auto s = VespraTest::quietSettings (rate);
+    for (int n = 0; n < 8; ++n)
+        s.harm[n] = 10.0f - (float) n;
+
+    for (const double hz : { 30.0, 440.0, 2500.0 })
+    {
+        for (const int sliceLength : { 32, 7 })
+        {
+            HarmonicsOsc osc;
+            osc.setUp (s, pitchOf (hz), 0.0f, rate);
+            double power = 0.0;
+            for (const float a : osc.amp)
+                power += (double) a * a;
+            const double norm = std::sqrt (std::max (power, 1.0));
+
+            double phase = 0.0, largestError = 0.0;
+            std::vector<float> out ((size_t) sliceLength);
+            for (int start = 0; start < 8820; start += sliceLength)
+            {
+                osc.process (out.data(), sliceLength);
+                for (const float x : out)
+                {
+                    phase = phase + osc.inc - std::floor (phase + osc.inc);
+                    double sum = 0.0;
+                    for (int n = 1; n <= 8; ++n)
+                        sum += osc.amp[n - 1] * std::sin (6.283185307179586 * n * phase);
+                    largestError = std::max (largestError, std::abs (x - 5.0 * sum / norm));
+                }
+            }
+            // 100 dB below a signal of several units; a wrong harmonic or
+            // phase is out by far more.
+            EXPECT_LT (largestError, 1.0e-4) << hz << " Hz, slices of " << sliceLength;
+        }
+    }
+}
+
+TEST (HarmonicsOsc, RunningSilentlyMovesThePhasesAsPlaying)
+{
+    auto s = allHarmonics();
+    s.osc1Sync = true;
+    s.syncPitch = 0.45f;
+
+    HarmonicsOsc played, silent;
+    std::vector<float> out (32);
+    for (int slice = 0; slice < 500; ++slice)
+    {
+        played.setUp (s, pitchOf (330.0), 0.0f, rate);
+        silent.setUp (s, pitchOf (330.0), 0.0f, rate);
+        played.process (out.data(), 32);
+        silent.runSilently (32);
+    }
+    EXPECT_EQ (silent.phase, played.phase);
+    EXPECT_EQ (silent.syncPhase, played.syncPhase);
+}

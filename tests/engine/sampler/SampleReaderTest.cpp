@@ -43,7 +43,7 @@ TEST (SampleReader, HalfwayIsTheCatmullRomMidpoint)
     const auto sample = sampleOf ({ frames });
     const SampleReader reader (*sample);
     for (size_t k = 1; k + 2 < frames.size(); ++k)
-        EXPECT_NEAR (reader.read (0, (double) k + 0.5), (-frames[k - 1] + 9.0f * frames[k] + 9.0f * frames[k + 1] - frames[k + 2]) / 16.0f, 1.0e-6f);
+        EXPECT_NEAR (reader.frameAt ((double) k + 0.5).left, (-frames[k - 1] + 9.0f * frames[k] + 9.0f * frames[k + 1] - frames[k + 2]) / 16.0f, 1.0e-6f);
 }
 
 TEST (SampleReader, FollowsAStraightLineExactly)
@@ -51,7 +51,7 @@ TEST (SampleReader, FollowsAStraightLineExactly)
     const auto sample = VespraTest::rampSample (100);
     const SampleReader reader (*sample);
     for (double x = 1.0; x < 97.0; x += 0.37)
-        EXPECT_NEAR (reader.read (0, x), x / 100.0, 1.0e-6);
+        EXPECT_NEAR (reader.frameAt (x).left, x / 100.0, 1.0e-6);
 }
 
 TEST (SampleReader, MonoGivesTheSameValueOnBothSides)
@@ -73,10 +73,10 @@ TEST (SampleReader, AnyPositionOutsideReadsTheNearerEndFrame)
     const auto sample = sampleOf ({ frames });
     const SampleReader reader (*sample);
     for (const double before : { -1.0, -1.5, -1.0e6, -3.0e9, -1.0e300, -std::numeric_limits<double>::infinity() })
-        EXPECT_EQ (reader.read (0, before), frames.front()) << before;
+        EXPECT_EQ (reader.frameAt (before).left, frames.front()) << before;
     for (const double after : { 10.0, 11.5, 1.0e6, 3.0e9, 1.0e300, std::numeric_limits<double>::infinity() })
-        EXPECT_EQ (reader.read (0, after), frames.back()) << after;
-    EXPECT_EQ (reader.read (0, std::numeric_limits<double>::quiet_NaN()), frames.front());
+        EXPECT_EQ (reader.frameAt (after).left, frames.back()) << after;
+    EXPECT_EQ (reader.frameAt (std::numeric_limits<double>::quiet_NaN()).left, frames.front());
 }
 
 TEST (SampleReader, NearTheEndsTheMissingNeighboursAreTheEndFrames)
@@ -85,8 +85,8 @@ TEST (SampleReader, NearTheEndsTheMissingNeighboursAreTheEndFrames)
     const auto sample = sampleOf ({ frames });
     const SampleReader reader (*sample);
     // At 0.5: y0 is frame 0 again; at 2.5: y3 is frame 3 again.
-    EXPECT_NEAR (reader.read (0, 0.5), (-1.0f + 9.0f * 1.0f + 9.0f * 2.0f - 4.0f) / 16.0f, 1.0e-6f);
-    EXPECT_NEAR (reader.read (0, 2.5), (-2.0f + 9.0f * 4.0f + 9.0f * 8.0f - 8.0f) / 16.0f, 1.0e-6f);
+    EXPECT_NEAR (reader.frameAt (0.5).left, (-1.0f + 9.0f * 1.0f + 9.0f * 2.0f - 4.0f) / 16.0f, 1.0e-6f);
+    EXPECT_NEAR (reader.frameAt (2.5).left, (-2.0f + 9.0f * 4.0f + 9.0f * 8.0f - 8.0f) / 16.0f, 1.0e-6f);
 }
 
 TEST (SampleReader, AnEmptySampleReadsSilence)

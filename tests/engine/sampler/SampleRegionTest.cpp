@@ -27,9 +27,7 @@ struct RegionCase
 void PrintTo (const RegionCase& c, std::ostream* out) { *out << c.start << " .. " << c.end << " of " << c.numFrames; }
 } // namespace
 
-class SampleRegionBounds : public ::testing::TestWithParam<RegionCase>
-{
-};
+using SampleRegionBounds = ::testing::TestWithParam<RegionCase>;
 
 TEST_P (SampleRegionBounds, RunsFromTheLowerToTheHigherMarker)
 {
@@ -70,9 +68,7 @@ struct MoveCase
 void PrintTo (const MoveCase& c, std::ostream* out) { *out << c.name; }
 } // namespace
 
-class SampleRegionLoops : public ::testing::TestWithParam<MoveCase>
-{
-};
+using SampleRegionLoops = ::testing::TestWithParam<MoveCase>;
 
 TEST_P (SampleRegionLoops, KeepsAMovedPositionInside)
 {

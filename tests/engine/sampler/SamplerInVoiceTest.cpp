@@ -53,21 +53,17 @@ VespraTest::SamplerOutput partAlone (const Vespra::SampleData::Ptr& sample, cons
 }
 } // namespace
 
-TEST (SamplerInVoice, EveryVoicePlaysTheSampleAsItsFourthSource)
+TEST (SamplerInVoice, TheSampleIsTheVoicesFourthSource)
 {
+    // After the attack of the sample envelope at full sustain, the buses
+    // carry what the part gives.
     const auto sample = VespraTest::makeSample (20000, rate, 91);
     for (const bool keepLength : { false, true })
     {
         auto settings = samplerOnly (*sample);
         settings.smpKeepLength = keepLength;
         const auto expected = partAlone (sample, settings, 8000);
-
-        Vespra::Engine engine;
-        engine.prepare (rate);
-        for (int note = 60; note < 60 + Vespra::Engine::numVoices; ++note)
-            engine.noteOn (60, 127, settings);
-        ASSERT_EQ (engine.numActiveVoices(), 1); // the same note takes the same voice
-        const auto buses = VespraTest::renderEngine (engine, settings, 8000);
+        const auto buses = playNote (settings, 8000);
         for (size_t i = attackFrames; i < 8000; ++i)
         {
             ASSERT_FLOAT_EQ (buses.left[i], expected.left[i]) << "keep length " << keepLength << ", frame " << i;
@@ -76,7 +72,7 @@ TEST (SamplerInVoice, EveryVoicePlaysTheSampleAsItsFourthSource)
     }
 }
 
-TEST (SamplerInVoice, EightKeepLengthNotesLastAlike)
+TEST (SamplerInVoice, EightKeepLengthNotesEndInTheSameSlice)
 {
     const auto sample = VespraTest::makeSample ((int) rate, rate, 100);
     auto settings = samplerOnly (*sample);
@@ -85,14 +81,22 @@ TEST (SamplerInVoice, EightKeepLengthNotesLastAlike)
     engine.prepare (rate);
     for (int v = 0; v < Vespra::Engine::numVoices; ++v)
         engine.noteOn (36 + 7 * v, 127, settings);
-    const auto buses = VespraTest::renderEngine (engine, settings, (int) rate + 8000);
 
-    // Each part ends in the same slice, whatever its pitch.
-    const int end = VespraTest::lastAbove (buses.left.data(), (int) buses.left.size(), 0.0f);
-    EXPECT_GT (end, (int) rate - 32);
-    EXPECT_LT (end, (int) rate + 64 + 32);
-    for (const auto& voice : engine.voices)
-        EXPECT_FALSE (voice.sampler.hasSample);
+    constexpr int sliceFrames = Vespra::Voice::maxSliceFrames;
+    std::vector<float> busL (sliceFrames), busR (sliceFrames);
+    std::vector<int> endFrames (Vespra::Engine::numVoices, -1);
+    for (int frame = 0; frame < (int) rate + 8000; frame += sliceFrames)
+    {
+        engine.render (busL.data(), busR.data(), sliceFrames, settings);
+        for (size_t v = 0; v < endFrames.size(); ++v)
+            if (endFrames[v] < 0 && !engine.voices[v].sampler.hasSample)
+                endFrames[v] = frame;
+    }
+    // The sample's second ends within the slice of 64 frames' margin.
+    EXPECT_GT (endFrames[0], (int) rate - sliceFrames);
+    EXPECT_LT (endFrames[0], (int) rate + 64 + sliceFrames);
+    for (const int end : endFrames)
+        EXPECT_EQ (end, endFrames[0]);
 }
 
 TEST (SamplerInVoice, KeepLengthCarrierWithoutDepthIsTheSample640FramesLate)

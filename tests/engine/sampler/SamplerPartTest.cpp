@@ -1,5 +1,5 @@
-#include "SamplerRig.h"
 #include "RenderHelpers.h"
+#include "SamplerRig.h"
 #include "SignalMeasures.h"
 #include "engine/sampler/SampleRegion.h"
 
@@ -33,9 +33,7 @@ struct RegionPlayback
 void PrintTo (const RegionPlayback& c, std::ostream* out) { *out << c.name; }
 } // namespace
 
-class SamplerTapeRegion : public ::testing::TestWithParam<RegionPlayback>
-{
-};
+using SamplerTapeRegion = ::testing::TestWithParam<RegionPlayback>;
 
 TEST_P (SamplerTapeRegion, PlaysOneFramePerSampleBetweenTheMarkersAndStops)
 {
@@ -95,9 +93,7 @@ struct LoopCase
 void PrintTo (const LoopCase& c, std::ostream* out) { *out << "loop " << c.loop << " pitch " << c.pitch << " " << c.start << ".." << c.end; }
 } // namespace
 
-class SamplerTapeLoops : public ::testing::TestWithParam<LoopCase>
-{
-};
+using SamplerTapeLoops = ::testing::TestWithParam<LoopCase>;
 
 TEST_P (SamplerTapeLoops, PlaysOnForeverInsideTheRegion)
 {
@@ -153,9 +149,7 @@ struct StepCase
 void PrintTo (const StepCase& c, std::ostream* out) { *out << c.name; }
 } // namespace
 
-class SamplerTapeStep : public ::testing::TestWithParam<StepCase>
-{
-};
+using SamplerTapeStep = ::testing::TestWithParam<StepCase>;
 
 TEST_P (SamplerTapeStep, FollowsTheSamplerPitchWithinSixOctaves)
 {
@@ -196,6 +190,19 @@ INSTANTIATE_TEST_SUITE_P (
                        StepCase{ "SampleAtHalfTheRate", 0.0f, 60, 60, true, 0.0f, 0, 0.0f, 22050.0, 0.5 },
                        StepCase{ "SampleAtAnotherRate", 0.0f, 72, 60, true, 0.0f, 0, 0.0f, 48000.0, 2.0 * 48000.0 / 44100.0 }),
     VespraTest::NameOfCase());
+
+TEST (SamplerPart, TapeLengthScalesWithTheRate)
+{
+    // Positions 0, r, 2r, ... up to the last frame of a one-second sample.
+    constexpr int length = 44100;
+    for (const int semitones : { -24, -12, 0, 7, 12, 24 })
+    {
+        SamplerRig rig (VespraTest::makeSample (length));
+        const double rateFactor = std::exp2 (semitones / 12.0);
+        const auto out = rig.play (60 + semitones, 5 * length);
+        EXPECT_EQ (out.playingFrames, (int) std::floor ((length - 1) / rateFactor) + 1) << semitones << " semitones";
+    }
+}
 
 TEST (SamplerPart, NormalisationScalesAllThreeValues)
 {

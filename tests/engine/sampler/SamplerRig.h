@@ -22,7 +22,10 @@ Vespra::SampleData::Ptr rampSample (int numFrames);
 struct NameOfCase
 {
     template <typename Info>
-    std::string operator() (const Info& caseInfo) const { return caseInfo.param.name; }
+    std::string operator() (const Info& caseInfo) const
+    {
+        return caseInfo.param.name;
+    }
 };
 
 /** What the sampler part gave, frame by frame. */

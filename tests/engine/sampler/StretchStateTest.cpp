@@ -11,8 +11,8 @@
 #include <tuple>
 
 using Vespra::SampleRegion;
-using VespraTest::SamplerRig;
 using VespraTest::sampleOf;
+using VespraTest::SamplerRig;
 using namespace VespraTest::Stretch;
 
 // The Keep Length mode measured on what the sampler part renders: samples of
@@ -41,9 +41,7 @@ std::vector<float> asPlayed (std::vector<float> signal)
 const int semitoneSteps[] = { -24, -12, 0, 12, 24 };
 } // namespace
 
-class KeepLengthPitch : public ::testing::TestWithParam<std::tuple<int, bool>>
-{
-};
+using KeepLengthPitch = ::testing::TestWithParam<std::tuple<int, bool>>;
 
 TEST_P (KeepLengthPitch, ASineComesOutAtTheNotesFrequency)
 {
@@ -105,9 +103,7 @@ TEST (KeepLength, TheTailEndsBothLatenciesAnd64FramesAfterTheReadThroughInWholeS
     EXPECT_TRUE (state.ended);
 }
 
-class KeepLengthTiming : public ::testing::TestWithParam<int>
-{
-};
+using KeepLengthTiming = ::testing::TestWithParam<int>;
 
 TEST_P (KeepLengthTiming, ClicksLandWhereTheyAreInTheSample)
 {
@@ -145,9 +141,7 @@ TEST (KeepLength, LoopedRegionsPlayOn)
     }
 }
 
-class KeepLengthLevel : public ::testing::TestWithParam<bool>
-{
-};
+using KeepLengthLevel = ::testing::TestWithParam<bool>;
 
 TEST_P (KeepLengthLevel, AtTheRootMatchesTapeMode)
 {
@@ -167,9 +161,7 @@ TEST_P (KeepLengthLevel, AtTheRootMatchesTapeMode)
 INSTANTIATE_TEST_SUITE_P (Signals, KeepLengthLevel, ::testing::Bool(), [] (const auto& caseInfo)
                           { return caseInfo.param ? "Vowel" : "Sine"; });
 
-class KeepLengthShiftedLevel : public ::testing::TestWithParam<int>
-{
-};
+using KeepLengthShiftedLevel = ::testing::TestWithParam<int>;
 
 TEST_P (KeepLengthShiftedLevel, ATransposedSineKeepsTheSamplesLevel)
 {
@@ -187,9 +179,7 @@ TEST_P (KeepLengthShiftedLevel, ATransposedSineKeepsTheSamplesLevel)
 
 INSTANTIATE_TEST_SUITE_P (Semitones, KeepLengthShiftedLevel, ::testing::ValuesIn (semitoneSteps));
 
-class KeepLengthFormants : public ::testing::TestWithParam<bool>
-{
-};
+using KeepLengthFormants = ::testing::TestWithParam<bool>;
 
 TEST_P (KeepLengthFormants, ResonancesStayWithKeepAndMoveWithShift)
 {
@@ -266,9 +256,7 @@ float glidedTowards (float current, float target)
 }
 } // namespace
 
-class KeepLengthPitchChanges : public ::testing::TestWithParam<PitchCurve>
-{
-};
+using KeepLengthPitchChanges = ::testing::TestWithParam<PitchCurve>;
 
 TEST_P (KeepLengthPitchChanges, ChangedEverySliceWithoutClicks)
 {

@@ -165,3 +165,34 @@ TEST (Envelope, SustainKnobIsClampedToFullLevel)
     env.start ({ 0.0f, 0.0f, -1.0f, 0.0f }, 44100.0f);
     EXPECT_EQ (env.sustain, 0.0f);
 }
+
+TEST (Envelope, ProcessGivesTheLevelsOfStepAfterStep)
+{
+    // Every stage and change of stage, in slices of several lengths: a quick
+    // attack and decay to a sustain, then release and off; a slow attack cut
+    // short by the release; a decay to a sustain of 0.
+    const EnvelopeSettings knobs[]{ { 0.0f, 1.0f, 3.0f, 1.0f }, { 8.0f, 2.0f, 10.0f, 0.5f }, { 0.5f, 0.5f, 0.0f, 0.0f } };
+    for (const auto& k : knobs)
+    {
+        for (const int sliceLength : { 32, 13, 1 })
+        {
+            Envelope stepped, processed;
+            stepped.start (k, 44100.0f);
+            processed.start (k, 44100.0f);
+            for (int start = 0; start < 60000; start += sliceLength)
+            {
+                if (start >= 30000 && processed.state != Envelope::Release && !processed.isOff())
+                {
+                    stepped.release();
+                    processed.release();
+                }
+                float levels[32];
+                processed.process (levels, sliceLength);
+                for (int i = 0; i < sliceLength; ++i)
+                    ASSERT_EQ (levels[i], stepped.step()) << "attack " << k.attack << ", slices of " << sliceLength << ", sample " << start + i;
+                ASSERT_EQ (processed.state, stepped.state);
+            }
+            EXPECT_TRUE (processed.isOff());
+        }
+    }
+}

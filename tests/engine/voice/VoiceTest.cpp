@@ -215,3 +215,29 @@ TEST (Voice, EnvelopeKnobsActOnlyAtTheNextNoteOn)
     EXPECT_EQ (engine.voices[0].env[0].attackInc, attackInc);
     EXPECT_EQ (engine.voices[0].env[0].state, Vespra::Envelope::Sustain);
 }
+
+TEST (Voice, SourcesSilencedByTheirEnvelopesRunOnUnheard)
+{
+    // Osc 1 and Osc 2 at full level in one engine; in the other their
+    // envelopes decay to a sustain of 0, after which they are not worked out.
+    auto heard = pureHarmonic (44100.0);
+    heard.send[Vespra::Voice::osc2Source][1] = 1.0f;
+    heard.fmDepth = 4.0f;
+    auto silenced = heard;
+    for (const int e : { 0, 1 })
+        silenced.env[e].sustain = 0.0f;
+
+    Vespra::Engine a, b;
+    for (auto* engine : { &a, &b })
+        engine->prepare (44100.0);
+    a.noteOn (69, 127, heard);
+    b.noteOn (69, 127, silenced);
+    renderEngine (a, heard, 44100);
+    const auto buses = renderEngine (b, silenced, 44100);
+
+    EXPECT_EQ (VespraTest::peakOf (buses.left.data() + 22050, 22050), 0.0f);
+    EXPECT_EQ (VespraTest::peakOf (buses.right.data() + 22050, 22050), 0.0f);
+    EXPECT_EQ (b.voices[0].osc1.phase, a.voices[0].osc1.phase);
+    for (int op = 0; op < 3; ++op)
+        EXPECT_EQ (b.voices[0].osc2.phase[op], a.voices[0].osc2.phase[op]) << op;
+}
