@@ -137,33 +137,35 @@ constexpr double keepLengthBlockSeconds = keepLengthBlockSize / sampleRate;
 constexpr int chordNotes[] = { 36, 43, 48, 55, 60, 67, 72, 79 };
 
 /** Ten seconds of a 110 Hz sawtooth under a little noise, as a recording
-    brings: many partials and noisy gaps for the stretcher. */
-Vespra::SampleData::Ptr sawtoothRecording()
+    brings: many partials and noisy gaps for the stretcher. In stereo, or
+    mono, which the stretcher transforms once for both sides. */
+Vespra::SampleData::Ptr sawtoothRecording (bool mono = false)
 {
     Vespra::SampleData::Ptr sample (new Vespra::SampleData());
     sample->sampleRate = sampleRate;
-    sample->buffer.setSize (2, (int) (10.0 * sampleRate));
+    sample->buffer.setSize (mono ? 1 : 2, (int) (10.0 * sampleRate));
     juce::Random noise (11);
     for (int i = 0; i < sample->buffer.getNumSamples(); ++i)
     {
         const double cycles = 110.0 * i / sampleRate;
         const float saw = 0.6f * (float) (cycles - std::floor (cycles)) - 0.3f;
         sample->buffer.setSample (0, i, saw + 0.02f * (noise.nextFloat() - 0.5f));
-        sample->buffer.setSample (1, i, 0.8f * saw + 0.02f * (noise.nextFloat() - 0.5f));
+        if (!mono)
+            sample->buffer.setSample (1, i, 0.8f * saw + 0.02f * (noise.nextFloat() - 0.5f));
     }
     return sample;
 }
 
 /** A processor whose notes play the sample in Keep Length mode, looped so
     that held notes go on sounding. */
-std::unique_ptr<VespraProcessor> makeKeepLengthProcessor()
+std::unique_ptr<VespraProcessor> makeKeepLengthProcessor (bool monoSample)
 {
     auto processor = std::make_unique<VespraProcessor>();
     setParam (*processor, "smpKeepLength", 1.0f);
     setParam (*processor, "smpLoop", 1.0f);
     processor->setRateAndBufferSizeDetails (sampleRate, keepLengthBlockSize);
     processor->prepareToPlay (sampleRate, keepLengthBlockSize);
-    processor->setSample (sawtoothRecording());
+    processor->setSample (sawtoothRecording (monoSample));
     return processor;
 }
 
@@ -185,10 +187,11 @@ void runBlocks (VespraProcessor& processor, juce::MidiBuffer& midi, int blocks)
     }
 }
 
+// Args: voices, a mono sample.
 void BM_KeepLengthVoices (benchmark::State& state)
 {
     const int voices = (int) state.range (0);
-    auto processor = makeKeepLengthProcessor();
+    auto processor = makeKeepLengthProcessor (state.range (1) != 0);
     juce::MidiBuffer midi;
     addChord (midi, voices);
     runBlocks (*processor, midi, 400); // past the notes' starts and attacks
@@ -208,13 +211,13 @@ void BM_KeepLengthVoices (benchmark::State& state)
     state.counters["worstBlockUs"] = *std::max_element (blockTimes.begin(), blockTimes.end()) * 1e6;
     state.counters["activeVoices"] = processor->activeVoices.load();
 }
-BENCHMARK (BM_KeepLengthVoices)->Arg (1)->Arg (8)->Unit (benchmark::kMicrosecond)->MinTime (2.0);
+BENCHMARK (BM_KeepLengthVoices)->Args ({ 1, 0 })->Args ({ 8, 0 })->Args ({ 8, 1 })->Unit (benchmark::kMicrosecond)->MinTime (2.0);
 
 // The block in which an eight-note chord starts: every voice primes its
-// stretcher at note-on, all in the block's first slice.
+// stretcher at note-on, all in the block's first slice. Arg: a mono sample.
 void BM_KeepLengthChordStart (benchmark::State& state)
 {
-    auto processor = makeKeepLengthProcessor();
+    auto processor = makeKeepLengthProcessor (state.range (0) != 0);
     juce::AudioBuffer<float> block (2, keepLengthBlockSize);
     juce::MidiBuffer midi;
     std::vector<double> chordTimes;
@@ -234,7 +237,7 @@ void BM_KeepLengthChordStart (benchmark::State& state)
     state.counters["chordBlockWorstUs"] = chordTimes.back() * 1e6;
     state.counters["chordBlockPercentOfBudget"] = 100.0 * median / keepLengthBlockSeconds;
 }
-BENCHMARK (BM_KeepLengthChordStart)->Unit (benchmark::kMicrosecond)->MinTime (2.0);
+BENCHMARK (BM_KeepLengthChordStart)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond)->MinTime (2.0);
 
 // One voice's part of that block: the sampler's note-on (reading ahead by
 // both latencies and priming the stretcher) and its first slice, which

@@ -14,12 +14,13 @@ constexpr int sliceFrames = 32;
 constexpr size_t longestRead = 8192; // frames that one call may read from where it starts
 
 /** Ten seconds of a stereo 110 Hz sawtooth with some noise: many partials
-    and noisy regions, as a recorded sample brings. */
+    and noisy regions, as a recorded sample brings; or the same on both
+    sides, as a mono sample comes. */
 struct BenchInput
 {
     std::vector<float> left, right;
 
-    BenchInput()
+    explicit BenchInput (bool mono = false)
     {
         const auto length = (size_t) (10.0f * benchRate);
         std::mt19937 random (3);
@@ -32,6 +33,8 @@ struct BenchInput
             left[i] = 0.3f * (2.0f * phase - 1.0f) + noise (random);
             right[i] = 0.8f * left[i] + noise (random);
         }
+        if (mono)
+            right = left;
     }
 
     const float* channels[2]{};
@@ -54,15 +57,15 @@ std::unique_ptr<Vespra::Stretcher> makeStretcher (bool keepFormants)
 }
 
 /** Keep Length voices in 32-frame slices as the sampler runs them. Args: the
-    number of stretchers, formant compensation. audioSeconds: seconds of audio
-    per second of computing for all of them together. */
+    number of stretchers, formant compensation, a mono input. audioSeconds:
+    seconds of audio per second of computing for all of them together. */
 void stretcherSlices (benchmark::State& state)
 {
     const auto count = (size_t) state.range (0);
     std::vector<std::unique_ptr<Vespra::Stretcher>> stretchers;
     for (size_t i = 0; i < count; ++i)
         stretchers.push_back (makeStretcher (state.range (1) != 0));
-    BenchInput input;
+    BenchInput input (state.range (2) != 0);
     std::vector<float> outL (sliceFrames), outR (sliceFrames);
     float* outputs[]{ outL.data(), outR.data() };
     size_t frame = 0;
@@ -76,14 +79,14 @@ void stretcherSlices (benchmark::State& state)
     state.counters["audioSeconds"] = benchmark::Counter (sliceFrames / benchRate, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-BENCHMARK (stretcherSlices)->ArgsProduct ({ { 1, 8 }, { 0, 1 } })->ArgNames ({ "stretchers", "keepFormants" })->Unit (benchmark::kMicrosecond);
+BENCHMARK (stretcherSlices)->ArgsProduct ({ { 1, 8 }, { 0, 1 }, { 0, 1 } })->ArgNames ({ "stretchers", "keepFormants", "mono" })->Unit (benchmark::kMicrosecond);
 
 /** The note-on priming: reset, seek of the input latency and process of the
-    output latency into a spare buffer. */
+    output latency into a spare buffer. Arg: a mono input. */
 void stretcherPriming (benchmark::State& state)
 {
     auto stretcher = makeStretcher (true);
-    BenchInput input;
+    BenchInput input (state.range (0) != 0);
     const int seekFrames = stretcher->inputLatency(), warmFrames = stretcher->outputLatency();
     std::vector<float> spareL ((size_t) warmFrames), spareR ((size_t) warmFrames);
     float* spare[]{ spareL.data(), spareR.data() };
@@ -96,5 +99,5 @@ void stretcherPriming (benchmark::State& state)
     }
 }
 
-BENCHMARK (stretcherPriming)->Unit (benchmark::kMicrosecond);
+BENCHMARK (stretcherPriming)->Arg (0)->Arg (1)->ArgName ("mono")->Unit (benchmark::kMicrosecond);
 } // namespace

@@ -73,9 +73,19 @@ namespace
 
     std::vector<Patch> load()
     {
-        return parseBank (resourceText ("factory_csv"), resourceText ("trims_factory_txt"));
+        return parseBank (factoryBankTable(), factoryTrimsTable());
     }
 } // namespace
+
+juce::String factoryBankTable()
+{
+    return resourceText ("factory_csv");
+}
+
+juce::String factoryTrimsTable()
+{
+    return resourceText ("trims_factory_txt");
+}
 
 std::vector<Patch> parseBank (const juce::String& bankTable, const juce::String& trimsTable)
 {

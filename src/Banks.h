@@ -19,6 +19,10 @@ struct Patch
     (thread-safe) and unchanged afterwards. */
 const std::vector<Patch>& factoryPatches();
 
+/** The compiled-in bank table and trims table that factoryPatches parses. */
+juce::String factoryBankTable();
+juce::String factoryTrimsTable();
+
 /** Parses a bank table (a header line, then one patch per line: name and the
     118 values, comma-separated) and a trims table (one trim per line, line i
     for the i-th patch). Malformed input never fails: missing values take the

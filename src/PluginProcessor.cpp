@@ -1,10 +1,10 @@
 #include "PluginProcessor.h"
 
 #include "HostState.h"
+#include "ParamIndex.h"
 #include "PatchFile.h"
 #include "PluginEditor.h"
 #include "engine/MidiEvent.h"
-#include "engine/ParamIndex.h"
 
 VespraProcessor::VespraProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -275,7 +275,7 @@ bool VespraProcessor::loadSampleFile (const juce::File& file, juce::String& erro
 bool VespraProcessor::loadPatchFile (const juce::File& file)
 {
     const auto patch = Vespra::PatchFile::read (file);
-    if (! patch.has_value())
+    if (!patch.has_value())
         return false;
 
     fadeRequest.exchange (true); // before the first parameter moves

@@ -22,14 +22,32 @@ constexpr int releaseFrames = (int) sampleRate;
 constexpr float kneeLevel = 0.7f;
 constexpr float audibleRms = 0.001f; // -60 dBFS over the hold
 
+struct Program
+{
+    int index;
+};
+
+void PrintTo (const Program& program, std::ostream* os)
+{
+    *os << program.index << " " << Vespra::factoryPatches()[(size_t) program.index].name;
+}
+
+std::vector<Program> everyProgram()
+{
+    std::vector<Program> programs;
+    for (int i = 0; i < (int) Vespra::factoryPatches().size(); ++i)
+        programs.push_back ({ i });
+    return programs;
+}
+
 /** One program holding middle C at full velocity, then releasing it. */
-class FactoryPatch : public ::testing::TestWithParam<int>
+class FactoryPatch : public ::testing::TestWithParam<Program>
 {
 protected:
     juce::AudioBuffer<float> renderHeldMiddleC()
     {
         auto processor = VespraTest::makeProcessor (sampleRate, blockSize);
-        processor->setCurrentProgram (GetParam());
+        processor->setCurrentProgram (GetParam().index);
         processor->prepareToPlay (sampleRate, blockSize); // start on the patch, without the change's fade
 
         juce::MidiBuffer midi;
@@ -50,7 +68,6 @@ bool allFinite (const juce::AudioBuffer<float>& audio)
 
 TEST_P (FactoryPatch, SoundsOnAHeldMiddleCWithinTheKnee)
 {
-    SCOPED_TRACE (Vespra::factoryPatches()[(size_t) GetParam()].name);
     const auto out = renderHeldMiddleC();
 
     ASSERT_TRUE (allFinite (out));
@@ -61,7 +78,7 @@ TEST_P (FactoryPatch, SoundsOnAHeldMiddleCWithinTheKnee)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Shipped, FactoryPatch, ::testing::Range (0, 128));
+INSTANTIATE_TEST_SUITE_P (Shipped, FactoryPatch, ::testing::ValuesIn (everyProgram()));
 
 TEST (FactoryPatches, AreDistinct)
 {

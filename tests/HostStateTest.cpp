@@ -2,6 +2,7 @@
 
 #include "ParamLookup.h"
 #include "RenderHelpers.h"
+#include "ScratchFolder.h"
 #include "StateBlocks.h"
 
 #include <gtest/gtest.h>
@@ -82,14 +83,6 @@ void expectSound (VespraProcessor& processor)
         for (int i = 0; i < out.getNumSamples(); ++i)
             ASSERT_TRUE (std::isfinite (out.getSample (ch, i)));
 }
-
-/** A folder for one test, removed with its contents afterwards. */
-struct ScratchFolder
-{
-    ScratchFolder() { folder.createDirectory(); }
-    ~ScratchFolder() { folder.deleteRecursively(); }
-    juce::File folder = juce::File::createTempFile ("vespra-state");
-};
 
 /** A source processor with everything a state carries set away from its
     defaults, and a prepared target to restore into. */
@@ -297,8 +290,8 @@ TEST_F (HostStateTest, AnEmptyProgramNameKeepsTheNameAndAnyOtherIsStoredWhole)
 
     for (const auto& [saved, expected] : cases)
     {
-        restoreEdited ([&] (juce::XmlElement& root)
-                       { root.setAttribute ("programName", saved); });
+        restoreEdited ([&name = saved] (juce::XmlElement& root)
+                       { root.setAttribute ("programName", name); });
         EXPECT_EQ (target->getProgramName (savedProgram), expected);
     }
     EXPECT_EQ (longName.length(), 40);

@@ -50,23 +50,10 @@ juce::AudioBuffer<float> renderNote (juce::AudioPluginInstance& instance)
     instance.releaseResources();
     instance.prepareToPlay (44100.0, blockSize);
 
-    juce::AudioBuffer<float> out (2, length), block (2, blockSize);
-    for (int start = 0; start < length; start += blockSize)
-    {
-        const int n = std::min (blockSize, length - start);
-        block.setSize (2, n, false, false, true);
-        block.clear();
-        juce::MidiBuffer midi;
-        if (start == 0)
-            midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.9f), 0);
-        if (start <= length / 2 && length / 2 < start + n)
-            midi.addEvent (juce::MidiMessage::noteOff (1, 60), length / 2 - start);
-
-        instance.processBlock (block, midi);
-        for (int ch = 0; ch < 2; ++ch)
-            out.copyFrom (ch, start, block, ch, 0, n);
-    }
-    return out;
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.9f), 0);
+    midi.addEvent (juce::MidiMessage::noteOff (1, 60), length / 2);
+    return render (instance, midi, length, blockSize);
 }
 } // namespace
 

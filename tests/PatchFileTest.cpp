@@ -1,4 +1,5 @@
 #include "PatchFile.h"
+#include "ParamIndex.h"
 #include "PluginProcessor.h"
 #include "StandInPrograms.h"
 
@@ -11,7 +12,11 @@ namespace
 using Vespra::paramDef;
 namespace PatchFile = Vespra::PatchFile;
 
-constexpr int osc1Octave = 0, harm1 = 1, harm2 = 2, fmType = 31, volume = 117;
+using Vespra::ParamIndex::fmType;
+using Vespra::ParamIndex::harm1;
+using Vespra::ParamIndex::osc1Octave;
+using Vespra::ParamIndex::volume;
+constexpr int harm2 = harm1 + 1;
 const char* const header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n";
 
 /** A processor and a scratch folder; compares the processor's whole patch

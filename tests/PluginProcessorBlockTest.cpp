@@ -1,9 +1,9 @@
 #include "AllocationCounter.h"
+#include "ParamIndex.h"
 #include "PluginProcessor.h"
 #include "RenderHelpers.h"
 #include "SignalMeasures.h"
 #include "TestPlayHead.h"
-#include "engine/ParamIndex.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ void soloFundamental (VespraProcessor& processor)
     muteSources (processor);
     for (int k = 0; k < 8; ++k)
         setParams (processor, { { P::harm1 + k, k == 0 ? 10.0f : 0.0f }, { P::harmEnv1 + k, 0.0f } });
-    setParams (processor, { { P::osc1Octave, 0.0f }, { P::osc1Sync, 0.0f }, { P::envSync, 0.0f }, { P::env1Attack, -2.0f }, { P::env1Attack + 2, 10.0f }, { P::env1Attack + 4, 10.0f }, { Seq::index (0, Seq::amount), 0.0f }, { P::osc1Left, 3.1f }, { P::osc1Left + 1, 3.1f } });
+    setParams (processor, { { P::osc1Octave, 0.0f }, { P::osc1Sync, 0.0f }, { P::envSync, 0.0f }, { P::env1A, -2.0f }, { P::env1A + P::Envelope::sustain, 10.0f }, { P::env1Vel, 10.0f }, { Seq::index (0, Seq::amount), 0.0f }, { P::osc1Left, 3.1f }, { P::osc1Left + 1, 3.1f } });
 }
 
 std::unique_ptr<VespraProcessor> soloProcessor (int blockSize = 512)

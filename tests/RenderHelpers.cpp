@@ -1,19 +1,12 @@
 #include "RenderHelpers.h"
 
-#include "engine/ParamIndex.h"
+#include "ParamIndex.h"
 
 #include <cmath>
 
 namespace VespraTest
 {
 namespace P = Vespra::ParamIndex;
-
-namespace
-{
-    constexpr int cho1Rate = 97, cho2Rate = 103, chorusMixOffset = 5;
-    constexpr int echoLRepeat = 109, echoLAmount = 110, echoRRepeat = 112, echoRAmount = 113;
-    constexpr int echoWidth = 115, echoOn = 116, volume = 117;
-} // namespace
 
 std::unique_ptr<VespraProcessor> makeProcessor (double sampleRate, int blockSize)
 {
@@ -31,7 +24,7 @@ void setParams (VespraProcessor& processor, std::initializer_list<ParamValue> va
 
 void makeOutputDry (VespraProcessor& processor)
 {
-    setParams (processor, { { cho1Rate + chorusMixOffset, 0.0f }, { cho2Rate + chorusMixOffset, 0.0f }, { echoLRepeat, 0.0f }, { echoRRepeat, 0.0f }, { echoLAmount, 0.0f }, { echoRAmount, 0.0f }, { echoWidth, 0.0f }, { echoOn, 0.0f }, { volume, 5.0f } });
+    setParams (processor, { { P::cho1Rate + P::Chorus::mix, 0.0f }, { P::cho2Rate + P::Chorus::mix, 0.0f }, { P::echoLRepeat, 0.0f }, { P::echoRRepeat, 0.0f }, { P::echoLAmount, 0.0f }, { P::echoRAmount, 0.0f }, { P::echoWidth, 0.0f }, { P::echoOn, 0.0f }, { P::volume, 5.0f } });
     processor.trim = 1.0f;
 }
 
@@ -41,7 +34,7 @@ void muteSources (VespraProcessor& processor)
         setParams (processor, { { P::sendLeft (source), 0.0f }, { P::sendLeft (source) + 1, 0.0f } });
 }
 
-juce::AudioBuffer<float> render (VespraProcessor& processor, const juce::MidiBuffer& midi, int numFrames, int blockSize, const BetweenBlocks& betweenBlocks)
+juce::AudioBuffer<float> render (juce::AudioProcessor& processor, const juce::MidiBuffer& midi, int numFrames, int blockSize, const BetweenBlocks& betweenBlocks)
 {
     juce::AudioBuffer<float> out (2, numFrames);
     out.clear();

@@ -34,7 +34,7 @@ using BetweenBlocks = std::function<void (int block)>;
 /** Renders numFrames in blocks of blockSize (the last one shorter). midi holds
     events at positions counted from the start of the render; each is given
     to the block it falls in, at its offset there. Returns the two outputs. */
-juce::AudioBuffer<float> render (VespraProcessor& processor, const juce::MidiBuffer& midi, int numFrames, int blockSize = 512, const BetweenBlocks& betweenBlocks = {});
+juce::AudioBuffer<float> render (juce::AudioProcessor& processor, const juce::MidiBuffer& midi, int numFrames, int blockSize = 512, const BetweenBlocks& betweenBlocks = {});
 
 /** Engine settings where every source is silent (sends 0, no harmonics),
     every envelope is a quick full-sustain gate with full velocity scaling, and

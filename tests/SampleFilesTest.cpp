@@ -1,12 +1,13 @@
 #include "SampleFiles.h"
+#include "SignalMeasures.h"
+#include "SoundFileFixtures.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <fstream>
-#include <optional>
-#include <sys/resource.h>
 #include <unistd.h>
+
+using namespace VespraTest;
 
 namespace
 {
@@ -15,221 +16,12 @@ namespace SampleFiles = Vespra::SampleFiles;
 
 constexpr double oneLsb24 = 1.0 / 8388608.0;
 
-/** A fresh folder for one test, removed with everything in it afterwards. */
-struct ScratchFolder
-{
-    ScratchFolder() { folder.createDirectory(); }
-    ~ScratchFolder() { folder.deleteRecursively(); }
-
-    juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
-
-    /** Everything in the folder, hidden files included. */
-    juce::StringArray contents() const
-    {
-        juce::StringArray names;
-
-        for (const auto& child : folder.findChildFiles (juce::File::findFilesAndDirectories, false))
-            names.add (child.getFileName());
-
-        names.sort (false);
-        return names;
-    }
-
-    juce::File folder = juce::File::createTempFile ("vespra-samples");
-};
-
-/** Lowers one of the process's resource limits while it lives. */
-class ScopedLimit
-{
-public:
-    ScopedLimit (decltype (RLIMIT_FSIZE) resourceToLimit, rlim_t softLimit)
-        : resource (resourceToLimit)
-    {
-        getrlimit (resource, &saved);
-        auto lowered = saved;
-        lowered.rlim_cur = softLimit;
-        setrlimit (resource, &lowered);
-    }
-
-    ~ScopedLimit() { setrlimit (resource, &saved); }
-
-private:
-    decltype (RLIMIT_FSIZE) resource;
-    rlimit saved{};
-};
-
-/** Files past the size limit fail to grow, as on a full disk (ignoring the
-    signal that would otherwise end the test). */
-class ScopedFileSizeLimit
-{
-public:
-    explicit ScopedFileSizeLimit (rlim_t bytes)
-        : previousHandler (std::signal (SIGXFSZ, SIG_IGN))
-    {
-        limit.emplace (RLIMIT_FSIZE, bytes);
-    }
-
-    ~ScopedFileSizeLimit()
-    {
-        limit.reset();
-        std::signal (SIGXFSZ, previousHandler);
-    }
-
-private:
-    decltype (SIG_IGN) previousHandler;
-    std::optional<ScopedLimit> limit;
-};
-
 SampleData::Ptr makeSample (juce::AudioBuffer<float> buffer, double sampleRate)
 {
     SampleData::Ptr sample = new SampleData();
     sample->buffer = std::move (buffer);
     sample->sampleRate = sampleRate;
     return sample;
-}
-
-juce::AudioBuffer<float> sine (int channels, int frames, double sampleRate, double hz, float level)
-{
-    juce::AudioBuffer<float> buffer (channels, frames);
-
-    for (int channel = 0; channel < channels; ++channel)
-        for (int i = 0; i < frames; ++i)
-            buffer.setSample (channel, i, level * (float) std::sin (juce::MathConstants<double>::twoPi * hz * i / sampleRate));
-
-    return buffer;
-}
-
-juce::AudioBuffer<float> noise (int channels, int frames, float level)
-{
-    juce::Random random (42);
-    juce::AudioBuffer<float> buffer (channels, frames);
-
-    for (int channel = 0; channel < channels; ++channel)
-        for (int i = 0; i < frames; ++i)
-            buffer.setSample (channel, i, level * (random.nextFloat() * 2.0f - 1.0f));
-
-    return buffer;
-}
-
-/** A square wave whose level changes every `window` frames (one channel). */
-juce::AudioBuffer<float> squareWindows (const std::vector<float>& levels, int window, int frames)
-{
-    juce::AudioBuffer<float> buffer (1, frames);
-
-    for (int i = 0; i < frames; ++i)
-        buffer.setSample (0, i, (i % 2 == 0 ? 1.0f : -1.0f) * levels[(size_t) std::min (i / window, (int) levels.size() - 1)]);
-
-    return buffer;
-}
-
-/** Frequency from the first to the last rising zero crossing of channel 0,
-    leaving out `margin` frames at each end (a codec's start-up and padding). */
-double measuredFrequency (const juce::AudioBuffer<float>& buffer, double sampleRate, int margin)
-{
-    const auto* data = buffer.getReadPointer (0);
-    double first = -1.0, last = -1.0;
-    int crossings = 0;
-
-    for (int i = margin + 1; i < buffer.getNumSamples() - margin; ++i)
-    {
-        if (data[i - 1] < 0.0f && data[i] >= 0.0f)
-        {
-            const auto position = (i - 1) + data[i - 1] / (data[i - 1] - data[i]);
-            first = first < 0.0 ? position : first;
-            last = position;
-            ++crossings;
-        }
-    }
-
-    return crossings < 2 ? 0.0 : (crossings - 1) * sampleRate / (last - first);
-}
-
-void writeWithFramework (juce::AudioFormat& format, const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate, int bits)
-{
-    auto stream = std::make_unique<juce::FileOutputStream> (file);
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        format.createWriterFor (stream.get(), sampleRate, (unsigned int) buffer.getNumChannels(), bits, {}, 0));
-    ASSERT_NE (writer, nullptr);
-    stream.release();
-    ASSERT_TRUE (writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples()));
-}
-
-void writeWav (const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate, int bits = 16)
-{
-    juce::WavAudioFormat wav;
-    writeWithFramework (wav, file, buffer, sampleRate, bits);
-}
-
-juce::MemoryBlock bytesOf (const juce::File& file)
-{
-    juce::MemoryBlock block;
-    file.loadFileAsData (block);
-    return block;
-}
-
-void expectSameAudio (const juce::AudioBuffer<float>& expected, const juce::AudioBuffer<float>& actual, double tolerance)
-{
-    ASSERT_EQ (actual.getNumChannels(), expected.getNumChannels());
-    ASSERT_EQ (actual.getNumSamples(), expected.getNumSamples());
-    double worst = 0.0;
-
-    for (int channel = 0; channel < expected.getNumChannels(); ++channel)
-        for (int i = 0; i < expected.getNumSamples(); ++i)
-            worst = std::max (worst, (double) std::abs (expected.getSample (channel, i) - actual.getSample (channel, i)));
-
-    EXPECT_LE (worst, tolerance);
-}
-
-//==============================================================================
-// Hand-made WAV headers, for what the framework's writer never produces.
-struct WavHeader
-{
-    int formatTag = 1; // 1 integer PCM, 3 IEEE float
-    int channels = 1;
-    juce::uint32 sampleRate = 44100;
-    int bits = 16;
-    juce::uint64 declaredDataBytes = 0; // above 32 bits: an RF64 file
-};
-
-juce::MemoryBlock wavFile (const WavHeader& header, const void* data, size_t dataBytes)
-{
-    const bool rf64 = header.declaredDataBytes > 0xffffffffULL;
-    const auto blockAlign = header.channels * header.bits / 8;
-    juce::MemoryOutputStream out;
-    out.write (rf64 ? "RF64" : "RIFF", 4);
-    out.writeInt (rf64 ? -1 : (int) (juce::uint32) (36 + header.declaredDataBytes));
-    out.write ("WAVE", 4);
-
-    if (rf64)
-    {
-        out.write ("ds64", 4);
-        out.writeInt (28);
-        out.writeInt64 ((juce::int64) (header.declaredDataBytes + 72));
-        out.writeInt64 ((juce::int64) header.declaredDataBytes);
-        out.writeInt64 ((juce::int64) header.declaredDataBytes / blockAlign);
-        out.writeInt (0);
-    }
-
-    out.write ("fmt ", 4);
-    out.writeInt (16);
-    out.writeShort ((short) header.formatTag);
-    out.writeShort ((short) header.channels);
-    out.writeInt ((int) header.sampleRate);
-    out.writeInt ((int) (header.sampleRate * (juce::uint32) blockAlign));
-    out.writeShort ((short) blockAlign);
-    out.writeShort ((short) header.bits);
-    out.write ("data", 4);
-    out.writeInt (rf64 ? -1 : (int) (juce::uint32) header.declaredDataBytes);
-    out.write (data, dataBytes);
-    return out.getMemoryBlock();
-}
-
-juce::File writeCrafted (const ScratchFolder& scratch, const juce::String& name, const WavHeader& header, const std::vector<juce::int16>& frames = { 1000, -1000 })
-{
-    const auto file = scratch.file (name);
-    const auto block = wavFile (header, frames.data(), frames.size() * sizeof (juce::int16));
-    file.replaceWithData (block.getData(), block.getSize());
-    return file;
 }
 
 //==============================================================================
@@ -287,7 +79,7 @@ TEST_P (SampleFilesRead, ReadsTheSineWithItsRateLengthPitchAndLevel)
     EXPECT_EQ (sample->buffer.getNumChannels(), c.channels);
     EXPECT_GE (sample->buffer.getNumSamples(), c.minFrames);
     EXPECT_LE (sample->buffer.getNumSamples(), c.maxFrames);
-    EXPECT_NEAR (measuredFrequency (sample->buffer, rate, 2400), 440.0, 0.5);
+    EXPECT_NEAR (frequencyOf (sample->buffer.getReadPointer (0) + 2400, sample->buffer.getNumSamples() - 2 * 2400, rate), 440.0, 0.5);
     EXPECT_NEAR (sample->buffer.getMagnitude (0, sample->buffer.getNumSamples()), 0.5f, c.levelTolerance);
     EXPECT_NEAR (sample->normGain, 2.0f, c.gainTolerance); // RMS 0.5 / sqrt 2 raised to 1 / sqrt 2
 }

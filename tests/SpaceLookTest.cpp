@@ -32,16 +32,31 @@ bool sameImages (const juce::Image& a, const juce::Image& b)
 
 bool isEmpty (const juce::Image& image)
 {
-    return ! EditorTest::paintsOutside (image, {}, juce::Colours::transparentBlack);
+    return !EditorTest::paintsOutside (image, {}, juce::Colours::transparentBlack);
 }
 } // namespace
 
 TEST (SpaceLookTest, AlphaFractionsGiveTheListedBytes)
 {
-    const std::pair<float, juce::uint8> table[] {
-        { 0.1f, 0x1a }, { 0.12f, 0x1f }, { 0.13f, 0x21 }, { 0.14f, 0x24 }, { 0.18f, 0x2e }, { 0.22f, 0x38 },
-        { 0.25f, 0x40 }, { 0.35f, 0x59 }, { 0.4f, 0x66 }, { 0.45f, 0x73 }, { 0.5f, 0x80 }, { 0.55f, 0x8c },
-        { 0.6f, 0x99 }, { 0.7f, 0xb2 }, { 0.85f, 0xd9 }, { 0.9f, 0xe6 }, { 0.0f, 0x00 }, { 1.0f, 0xff },
+    const std::pair<float, juce::uint8> table[]{
+        { 0.1f, 0x1a },
+        { 0.12f, 0x1f },
+        { 0.13f, 0x21 },
+        { 0.14f, 0x24 },
+        { 0.18f, 0x2e },
+        { 0.22f, 0x38 },
+        { 0.25f, 0x40 },
+        { 0.35f, 0x59 },
+        { 0.4f, 0x66 },
+        { 0.45f, 0x73 },
+        { 0.5f, 0x80 },
+        { 0.55f, 0x8c },
+        { 0.6f, 0x99 },
+        { 0.7f, 0xb2 },
+        { 0.85f, 0xd9 },
+        { 0.9f, 0xe6 },
+        { 0.0f, 0x00 },
+        { 1.0f, 0xff },
     };
     for (const auto& [fraction, byte] : table)
         EXPECT_EQ (C::azure.withAlpha (fraction).getAlpha(), byte) << fraction;
@@ -53,8 +68,10 @@ TEST (SpaceLookTest, BrighterAndDarkerFollowTheTruncatedFormulas)
         for (const float k : { 0.3f, 0.4f, 0.5f, 0.6f, 2.6f })
         {
             const auto b = colour.brighter (k), d = colour.darker (k);
-            const auto bright = [k] (int c) { return (int) (255.0f - (255.0f - (float) c) / (1.0f + k)); };
-            const auto dark = [k] (int c) { return (int) ((float) c / (1.0f + k)); };
+            const auto bright = [k] (int c)
+            { return (int) (255.0f - (255.0f - (float) c) / (1.0f + k)); };
+            const auto dark = [k] (int c)
+            { return (int) ((float) c / (1.0f + k)); };
             EXPECT_EQ (b.getRed(), bright (colour.getRed()));
             EXPECT_EQ (b.getBlue(), bright (colour.getBlue()));
             EXPECT_EQ (d.getGreen(), dark (colour.getGreen()));
@@ -66,7 +83,8 @@ TEST (SpaceLookTest, GlowAtOrBelowThresholdDrawsNothingAndAboveOneIsCapped)
 {
     const auto glow = [] (float alpha)
     {
-        return drawn (40, 40, [alpha] (juce::Graphics& g) { Space::drawGlow (g, { 20.0f, 20.0f }, 15.0f, C::gold, alpha); });
+        return drawn (40, 40, [alpha] (juce::Graphics& g)
+                      { Space::drawGlow (g, { 20.0f, 20.0f }, 15.0f, C::gold, alpha); });
     };
     EXPECT_TRUE (isEmpty (glow (0.001f)));
     EXPECT_TRUE (isEmpty (glow (-1.0f)));
@@ -82,13 +100,15 @@ TEST (SpaceLookTest, StarHasAHaloOnlyAboveSizePointNine)
 {
     const auto star = [] (float size)
     {
-        return drawn (40, 40, [size] (juce::Graphics& g) { Space::drawStar (g, { 20.0f, 20.0f }, size, C::ice, 1.0f, false); });
+        return drawn (40, 40, [size] (juce::Graphics& g)
+                      { Space::drawStar (g, { 20.0f, 20.0f }, size, C::ice, 1.0f, false); });
     };
     // 2.1 units from the centre: outside the core, inside a halo of 3.5 x size.
     EXPECT_EQ (star (0.9f).getPixelAt (21, 21).getAlpha(), 0);
     EXPECT_GT (star (1.0f).getPixelAt (21, 21).getAlpha(), 0);
 
-    const auto invisible = drawn (40, 40, [] (juce::Graphics& g) { Space::drawStar (g, { 20.0f, 20.0f }, 2.0f, C::ice, 0.0f, true); });
+    const auto invisible = drawn (40, 40, [] (juce::Graphics& g)
+                                  { Space::drawStar (g, { 20.0f, 20.0f }, 2.0f, C::ice, 0.0f, true); });
     EXPECT_TRUE (isEmpty (invisible));
 }
 
@@ -99,7 +119,8 @@ TEST (SpaceLookTest, StarBoundsHoldTheWholeSpikedStar)
         for (const float offset : { 0.0f, 0.3f, 0.5f })
         {
             const juce::Point<float> centre (32.0f + offset, 32.0f + offset);
-            const auto image = drawn (64, 64, [&] (juce::Graphics& g) { Space::drawStar (g, centre, size, C::ice, 1.0f, true); });
+            const auto image = drawn (64, 64, [&] (juce::Graphics& g)
+                                      { Space::drawStar (g, centre, size, C::ice, 1.0f, true); });
             const auto bounds = Space::starBounds (centre, size).getSmallestIntegerContainer();
             EXPECT_FALSE (EditorTest::paintsOutside (image, bounds, juce::Colours::transparentBlack)) << size;
 
@@ -140,7 +161,7 @@ TEST (SpaceLookTest, ButtonFontFollowsTheButtonHeightUpToTwelve)
 {
     Space::Look look;
     juce::TextButton button;
-    const std::pair<int, float> table[] { { 20, 11.0f }, { 22, 12.0f }, { 26, 12.0f }, { 10, 5.5f } };
+    const std::pair<int, float> table[]{ { 20, 11.0f }, { 22, 12.0f }, { 26, 12.0f }, { 10, 5.5f } };
     for (const auto& [height, fontHeight] : table)
     {
         EXPECT_FLOAT_EQ (look.getTextButtonFont (button, height).getHeight(), fontHeight) << height;
@@ -153,7 +174,7 @@ TEST (SpaceLookTest, ButtonFontFollowsTheButtonHeightUpToTwelve)
 TEST (SpaceLookTest, LookSetsTheMenuLabelAndTooltipColours)
 {
     Space::Look look;
-    const std::pair<int, juce::Colour> table[] {
+    const std::pair<int, juce::Colour> table[]{
         { juce::PopupMenu::backgroundColourId, juce::Colour (0xf00a0c1c) },
         { juce::PopupMenu::textColourId, C::text },
         { juce::PopupMenu::highlightedBackgroundColourId, C::azure.withAlpha (0.35f) },
@@ -170,6 +191,8 @@ TEST (SpaceLookTest, LookSetsTheMenuLabelAndTooltipColours)
         EXPECT_EQ (look.findColour (id), colour) << std::hex << id;
 }
 
+namespace
+{
 // Fill and outline alpha of a pill button for each of its states.
 struct ButtonState
 {
@@ -177,9 +200,15 @@ struct ButtonState
     float fill, outline;
 };
 
+void PrintTo (const ButtonState& state, std::ostream* os)
+{
+    *os << (state.on ? "on" : "off") << (state.highlighted ? ", highlighted" : "") << (state.down ? ", down" : "");
+}
+
 class ButtonBackgroundTest : public ::testing::TestWithParam<ButtonState>
 {
 };
+} // namespace
 
 TEST_P (ButtonBackgroundTest, FillAndOutlineFollowTheState)
 {
@@ -203,20 +232,15 @@ TEST_P (ButtonBackgroundTest, FillAndOutlineFollowTheState)
     EXPECT_NEAR (edge.getAlpha(), expected * 255.0f, 4.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P (States, ButtonBackgroundTest,
-                          ::testing::Values (ButtonState { false, false, false, 0.12f, 0.5f },
-                                             ButtonState { false, true, false, 0.22f, 0.9f },
-                                             ButtonState { false, false, true, 0.35f, 0.5f },
-                                             ButtonState { false, true, true, 0.35f, 0.9f },
-                                             ButtonState { true, false, false, 0.45f, 0.9f },
-                                             ButtonState { true, true, true, 0.45f, 0.9f }));
+INSTANTIATE_TEST_SUITE_P (States, ButtonBackgroundTest, ::testing::Values (ButtonState{ false, false, false, 0.12f, 0.5f }, ButtonState{ false, true, false, 0.22f, 0.9f }, ButtonState{ false, false, true, 0.35f, 0.5f }, ButtonState{ false, true, true, 0.35f, 0.9f }, ButtonState{ true, false, false, 0.45f, 0.9f }, ButtonState{ true, true, true, 0.45f, 0.9f }));
 
 TEST (SpaceLookTest, ComboBoxOutlineFallsBackToIce)
 {
     Space::Look look;
     juce::ComboBox box;
     box.setSize (120, 28);
-    const auto image = drawn (120, 28, [&] (juce::Graphics& g) { look.drawComboBox (g, 120, 28, false, 0, 0, 0, 0, box); });
+    const auto image = drawn (120, 28, [&] (juce::Graphics& g)
+                              { look.drawComboBox (g, 120, 28, false, 0, 0, 0, 0, box); });
 
     const auto edge = image.getPixelAt (60, 0);
     EXPECT_LT (EditorTest::hueDistance (edge, C::ice), 0.03f);

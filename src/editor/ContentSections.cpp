@@ -3,24 +3,25 @@
 
 #include "editor/VespraContent.h"
 
+#include "ParamIndex.h"
 #include "PluginProcessor.h"
-#include "editor/ParamIndex.h"
 
 namespace
 {
-    using C = Space::Colours;
-    const juce::Colour white = juce::Colours::white;
+using C = Space::Colours;
+namespace P = Vespra::ParamIndex;
+const juce::Colour white = juce::Colours::white;
 
-    constexpr bool bipolar = true;
-    constexpr bool unipolar = false;
-    constexpr bool stepStyle = true;
-    constexpr bool cometStyle = false;
+constexpr bool bipolar = true;
+constexpr bool unipolar = false;
+constexpr bool stepStyle = true;
+constexpr bool cometStyle = false;
 } // namespace
 
 void VespraContent::buildEnvelope (juce::Rectangle<int> area, int firstParam, int velocityParam, juce::Colour colour, int index)
 {
-    static const char* const titles[] { "ENV 1", "ENV 2", "ENV 3", "SAMPLE ENV" };
-    static const char* const stages[] { "A", "D", "S", "R" };
+    static const char* const titles[]{ "ENV 1", "ENV 2", "ENV 3", "SAMPLE ENV" };
+    static const char* const stages[]{ "A", "D", "S", "R" };
     const int x = area.getX(), y = area.getY();
 
     addSection (titles[index], { x, y, 190, 128 }, colour.interpolatedWith (C::gold, 0.25f), index, -1);
@@ -31,39 +32,40 @@ void VespraContent::buildEnvelope (juce::Rectangle<int> area, int firstParam, in
 
 void VespraContent::buildSequencer (juce::Rectangle<int> area, int n, juce::Colour colour)
 {
-    enum Offset { amount = 8, perBar = 9, syncStart = 10, glide = 11, length = 12, clock = 13 };
-    const int b = ParamIndex::seq1Step1 + ParamIndex::seqStride * n;
+    namespace Seq = P::Sequencer;
+    const auto param = [n] (int offset)
+    { return Seq::index (n, offset); };
     const int x = area.getX(), y = area.getY();
 
     addSection ("SEQUENCER " + juce::String (n + 1) + "  > OSC " + juce::String (n + 1), { x, y, 438, 128 }, C::gold, -1, n);
 
     const auto stepColour = colour.interpolatedWith (C::gold, 0.5f);
     for (int i = 0; i < 8; ++i)
-        stepSliders[n][i] = fader (b + i, juce::String (i + 1), { x + 8 + 30 * i, y + 20, 30, 100 }, stepColour, stepStyle);
+        stepSliders[n][i] = fader (param (Seq::step1 + i), juce::String (i + 1), { x + 8 + 30 * i, y + 20, 30, 100 }, stepColour, stepStyle);
 
-    knob (b + amount, "Amount", { x + 262, y + 18, 54, 54 }, C::gold, "planet", unipolar);
-    knob (b + glide, "Glide", { x + 318, y + 18, 54, 54 }, C::gold, "planet", unipolar);
-    knob (b + length, "Length", { x + 374, y + 18, 54, 54 }, C::gold, "planet", unipolar);
-    choiceControl (b + perBar, "Per Bar", { x + 262, y + 80, 52, 32 }, C::gold);
-    choiceControl (b + syncStart, "Sync Start", { x + 318, y + 80, 54, 32 }, C::gold);
-    choiceControl (b + clock, "Clock", { x + 374, y + 80, 54, 32 }, C::gold);
+    knob (param (Seq::amount), "Amount", { x + 262, y + 18, 54, 54 }, C::gold, "planet", unipolar);
+    knob (param (Seq::glide), "Glide", { x + 318, y + 18, 54, 54 }, C::gold, "planet", unipolar);
+    knob (param (Seq::timedLength), "Length", { x + 374, y + 18, 54, 54 }, C::gold, "planet", unipolar);
+    choiceControl (param (Seq::divide), "Per Bar", { x + 262, y + 80, 52, 32 }, C::gold);
+    choiceControl (param (Seq::syncStart), "Sync Start", { x + 318, y + 80, 54, 32 }, C::gold);
+    choiceControl (param (Seq::timed), "Clock", { x + 374, y + 80, 54, 32 }, C::gold);
 }
 
 void VespraContent::buildChorus (juce::Rectangle<int> area, int n)
 {
-    enum Offset { rate, sweep, tone, feedback, type, mix };
+    using namespace P::Chorus;
     const bool left = n == 1;
-    const int base = left ? ParamIndex::cho1Rate : ParamIndex::cho2Rate;
+    const int base = left ? P::cho1Rate : P::cho2Rate;
     const auto c = left ? C::teal : C::teal.interpolatedWith (C::azure, 0.4f);
     const int x = area.getX(), y = area.getY();
 
     addSection (left ? "CHORUS 1  LEFT" : "CHORUS 2  RIGHT", { x, y, 390, 128 }, c, -1, -1);
 
     const int sendTop = y + 22;
-    fader (left ? ParamIndex::osc1Left : ParamIndex::osc1Right, "1", { x + 8, sendTop, 24, 80 }, C::crimson, cometStyle);
-    fader (left ? ParamIndex::osc2Left : ParamIndex::osc2Right, "2", { x + 34, sendTop, 24, 80 }, C::azure, cometStyle);
-    fader (left ? ParamIndex::osc3Left : ParamIndex::osc3Right, "3", { x + 60, sendTop, 24, 80 }, C::jade, cometStyle);
-    fader (left ? ParamIndex::smpLeft : ParamIndex::smpRight, "S", { x + 86, sendTop, 24, 80 }, C::violet, cometStyle);
+    fader (left ? P::osc1Left : P::osc1Right, "1", { x + 8, sendTop, 24, 80 }, C::crimson, cometStyle);
+    fader (left ? P::osc2Left : P::osc2Right, "2", { x + 34, sendTop, 24, 80 }, C::azure, cometStyle);
+    fader (left ? P::osc3Left : P::osc3Right, "3", { x + 60, sendTop, 24, 80 }, C::jade, cometStyle);
+    fader (left ? P::smpLeft : P::smpRight, "S", { x + 86, sendTop, 24, 80 }, C::violet, cometStyle);
 
     const int knobTop = y + 20;
     knob (base + rate, "Rate", { x + 120, knobTop, 52, 54 }, c, "planet", unipolar);
@@ -76,75 +78,75 @@ void VespraContent::buildChorus (juce::Rectangle<int> area, int n)
 
 void VespraContent::buildHarmonics()
 {
-    knob (ParamIndex::osc1Octave, "Octave", { 14, 80, 52, 52 }, C::crimson, "planet", bipolar);
-    choiceControl (ParamIndex::osc1Sync, "Sync", { 72, 88, 52, 32 }, C::crimson);
-    knob (ParamIndex::syncPitch, "Sync Pitch", { 14, 134, 52, 52 }, C::crimson, "planet", unipolar);
-    knob (ParamIndex::envSync, "Env > Sync", { 70, 134, 52, 52 }, C::crimson, "planet", unipolar);
+    knob (P::osc1Octave, "Octave", { 14, 80, 52, 52 }, C::crimson, "planet", bipolar);
+    choiceControl (P::osc1Sync, "Sync", { 72, 88, 52, 32 }, C::crimson);
+    knob (P::syncPitch, "Sync Pitch", { 14, 134, 52, 52 }, C::crimson, "planet", unipolar);
+    knob (P::envSync, "Env > Sync", { 70, 134, 52, 52 }, C::crimson, "planet", unipolar);
 
     for (int k = 0; k < 8; ++k)
     {
         const auto c = C::crimson.interpolatedWith (C::gold, (float) k / 10.0f);
-        fader (ParamIndex::harm1 + k, juce::String (k + 1), { 136 + 51 * k, 82, 43, 62 }, c, cometStyle);
-        knob (ParamIndex::harmEnv1 + k, "env", { 134 + 51 * k, 146, 47, 40 }, c, "planet", unipolar);
+        fader (P::harm1 + k, juce::String (k + 1), { 136 + 51 * k, 82, 43, 62 }, c, cometStyle);
+        knob (P::harmEnv1 + k, "env", { 134 + 51 * k, 146, 47, 40 }, c, "planet", unipolar);
     }
 }
 
 void VespraContent::buildFm()
 {
-    knob (ParamIndex::osc2Octave, "Octave", { 14, 218, 60, 64 }, C::azure, "planet", bipolar);
-    choiceControl (ParamIndex::fmFix, "FM Fix", { 84, 232, 56, 32 }, C::azure);
-    knob (ParamIndex::fmDepth, "Depth", { 146, 218, 60, 64 }, C::azure, "planet", unipolar);
-    knob (ParamIndex::fmDetune, "Tune", { 212, 218, 60, 64 }, C::azure, "planet", unipolar);
-    knob (ParamIndex::fmFreq, "Freqs", { 278, 218, 60, 64 }, C::azure, "planet", bipolar);
-    choiceControl (ParamIndex::fmType, "Type", { 348, 232, 56, 32 }, C::azure);
-    knob (ParamIndex::fmSweep, "Env > FM", { 410, 218, 60, 64 }, C::azure, "planet", unipolar);
-    choiceControl (ParamIndex::fmSampleRoute, "Sample", { 478, 232, 62, 32 }, C::violet)
+    knob (P::osc2Octave, "Octave", { 14, 218, 60, 64 }, C::azure, "planet", bipolar);
+    choiceControl (P::fmFix, "FM Fix", { 84, 232, 56, 32 }, C::azure);
+    knob (P::fmDepth, "Depth", { 146, 218, 60, 64 }, C::azure, "planet", unipolar);
+    knob (P::fmDetune, "Tune", { 212, 218, 60, 64 }, C::azure, "planet", unipolar);
+    knob (P::fmFreq, "Freqs", { 278, 218, 60, 64 }, C::azure, "planet", bipolar);
+    choiceControl (P::fmType, "Type", { 348, 232, 56, 32 }, C::azure);
+    knob (P::fmSweep, "Env > FM", { 410, 218, 60, 64 }, C::azure, "planet", unipolar);
+    choiceControl (P::fmSampleRoute, "Sample", { 478, 232, 62, 32 }, C::violet)
         ->setTooltip ("FM Sample: the sample takes the place of the Carrier, Mod 1 (modulating the carrier) or Mod 2 "
                       "(modulating Mod 1), playing at the sampler's pitch settings through the FM envelope");
 }
 
 void VespraContent::buildNoiseTones()
 {
-    knob (ParamIndex::noiseCutoff, "Filter", { 16, 352, 60, 64 }, C::jade, "planet", unipolar);
+    knob (P::noiseCutoff, "Filter", { 16, 352, 60, 64 }, C::jade, "planet", unipolar);
 
     const auto levelColour = C::jade.interpolatedWith (C::teal, 0.5f);
     for (int k = 0; k < 3; ++k)
-        knob (ParamIndex::res1Pitch + k, "Tone " + juce::String (k + 1), { 92 + 76 * k, 352, 60, 64 }, C::jade, "planet", unipolar);
+        knob (P::res1Pitch + k, "Tone " + juce::String (k + 1), { 92 + 76 * k, 352, 60, 64 }, C::jade, "planet", unipolar);
     for (int k = 0; k < 3; ++k)
-        knob (ParamIndex::res1Level + k, "Level " + juce::String (k + 1), { 320 + 76 * k, 352, 60, 64 }, levelColour, "planet", unipolar);
+        knob (P::res1Level + k, "Level " + juce::String (k + 1), { 320 + 76 * k, 352, 60, 64 }, levelColour, "planet", unipolar);
 }
 
 void VespraContent::buildSamplerControls()
 {
-    knob (ParamIndex::smpOctave, "Octave", { 326, 480, 52, 52 }, C::violet, "planet", bipolar);
-    knob (ParamIndex::smpTune, "Tune", { 380, 480, 52, 52 }, C::violet, "planet", bipolar);
-    knob (ParamIndex::smpRoot, "Root", { 434, 480, 52, 52 }, C::violet, "planet", unipolar);
-    choiceControl (ParamIndex::smpNormalise, "Normalise", { 488, 488, 56, 32 }, C::violet)
+    knob (P::smpOctave, "Octave", { 326, 480, 52, 52 }, C::violet, "planet", bipolar);
+    knob (P::smpTune, "Tune", { 380, 480, 52, 52 }, C::violet, "planet", bipolar);
+    knob (P::smpRoot, "Root", { 434, 480, 52, 52 }, C::violet, "planet", unipolar);
+    choiceControl (P::smpNormalise, "Normalise", { 488, 488, 56, 32 }, C::violet)
         ->setTooltip ("Sample Normalise: brings the sample to the oscillators' loudness, so its sends balance with theirs");
-    choiceControl (ParamIndex::smpKeyTrack, "Key Track", { 326, 542, 52, 32 }, C::violet);
-    choiceControl (ParamIndex::smpLoop, "Loop", { 381, 542, 56, 32 }, C::violet);
-    choiceControl (ParamIndex::smpReverse, "Reverse", { 440, 542, 50, 32 }, C::violet);
-    choiceControl (ParamIndex::smpSeq, "Sequencer", { 493, 542, 52, 32 }, C::violet);
+    choiceControl (P::smpKeyTrack, "Key Track", { 326, 542, 52, 32 }, C::violet);
+    choiceControl (P::smpLoop, "Loop", { 381, 542, 56, 32 }, C::violet);
+    choiceControl (P::smpReverse, "Reverse", { 440, 542, 50, 32 }, C::violet);
+    choiceControl (P::smpSeq, "Sequencer", { 493, 542, 52, 32 }, C::violet);
 }
 
 void VespraContent::buildEcho()
 {
-    choiceControl (ParamIndex::echoLTime, "Left Time", { 822, 624, 78, 32 }, C::gold);
-    knob (ParamIndex::echoLRepeat, "Repeat", { 904, 614, 50, 50 }, C::gold, "planet", unipolar);
-    knob (ParamIndex::echoLAmount, "Amount", { 956, 614, 50, 50 }, C::gold, "planet", unipolar);
-    choiceControl (ParamIndex::echoRTime, "Right Time", { 822, 678, 78, 32 }, C::gold);
-    knob (ParamIndex::echoRRepeat, "Repeat", { 904, 668, 50, 50 }, C::gold, "planet", unipolar);
-    knob (ParamIndex::echoRAmount, "Amount", { 956, 668, 50, 50 }, C::gold, "planet", unipolar);
-    knob (ParamIndex::echoWidth, "Width", { 1044, 626, 64, 66 }, C::gold.brighter (0.3f), "planet", unipolar);
-    choiceControl (ParamIndex::echoOn, "Echo", { 1120, 642, 56, 32 }, C::gold);
+    choiceControl (P::echoLTime, "Left Time", { 822, 624, 78, 32 }, C::gold);
+    knob (P::echoLRepeat, "Repeat", { 904, 614, 50, 50 }, C::gold, "planet", unipolar);
+    knob (P::echoLAmount, "Amount", { 956, 614, 50, 50 }, C::gold, "planet", unipolar);
+    choiceControl (P::echoRTime, "Right Time", { 822, 678, 78, 32 }, C::gold);
+    knob (P::echoRRepeat, "Repeat", { 904, 668, 50, 50 }, C::gold, "planet", unipolar);
+    knob (P::echoRAmount, "Amount", { 956, 668, 50, 50 }, C::gold, "planet", unipolar);
+    knob (P::echoWidth, "Width", { 1044, 626, 64, 66 }, C::gold.brighter (0.3f), "planet", unipolar);
+    choiceControl (P::echoOn, "Echo", { 1120, 642, 56, 32 }, C::gold);
 }
 
 void VespraContent::buildPitch()
 {
-    choiceControl (ParamIndex::smpKeepLength, "Keep Length", { 768, 486, 80, 32 }, C::violet)
+    choiceControl (P::smpKeepLength, "Keep Length", { 768, 486, 80, 32 }, C::violet)
         ->setTooltip ("Sample Keep Length: On shifts the pitch without changing the length (each note lasts as long "
                       "as the recording); Off plays it like tape, shorter as it goes higher");
-    choiceControl (ParamIndex::smpFormants, "Formants", { 768, 534, 80, 32 }, C::violet)
+    choiceControl (P::smpFormants, "Formants", { 768, 534, 80, 32 }, C::violet)
         ->setTooltip ("Sample Formants (with Keep Length): Keep holds a voice's character as it's pitched; Shift "
                       "moves it with the pitch");
 }

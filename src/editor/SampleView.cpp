@@ -1,12 +1,13 @@
 #include "editor/SampleView.h"
 
+#include "ParamIndex.h"
 #include "PluginProcessor.h"
 #include "SpaceLook.h"
-#include "editor/ParamIndex.h"
 
 namespace
 {
 using C = Space::Colours;
+namespace P = Vespra::ParamIndex;
 
 constexpr int inset = 4; // markers and columns start this far in from the edges
 constexpr float cornerSize = 6.0f;
@@ -16,12 +17,36 @@ juce::RangedAudioParameter& parameterAt (VespraProcessor& processor, int index)
 {
     return *processor.apvts.getParameter (Vespra::paramDef (index).id);
 }
+
+/** (low, high) of each of `columns` equal stretches of a buffer that holds
+    frames. Every bar starts at the zero line, and covers at least one frame. */
+std::vector<std::pair<float, float>> columnPeaks (const juce::AudioBuffer<float>& buffer, int columns)
+{
+    const int n = buffer.getNumSamples();
+    const double framesPerColumn = (double) n / (double) columns;
+    const bool silent = buffer.getNumChannels() == 0 || buffer.hasBeenCleared();
+    std::vector<std::pair<float, float>> bars ((size_t) columns);
+
+    for (int c = 0; c < columns && !silent; ++c)
+    {
+        const int a = (int) (c * framesPerColumn);
+        const int b = juce::jmax ((int) ((c + 1) * framesPerColumn), a + 1);
+        auto& bar = bars[(size_t) c];
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        {
+            const auto range = buffer.findMinMax (channel, a, juce::jmin (b, n) - a);
+            bar.first = juce::jmin (bar.first, range.getStart());
+            bar.second = juce::jmax (bar.second, range.getEnd());
+        }
+    }
+    return bars;
+}
 } // namespace
 
 SampleView::SampleView (VespraProcessor& p)
-    : processor (p), startAttachment (parameterAt (p, ParamIndex::smpStart), [this] (float v)
+    : processor (p), startAttachment (parameterAt (p, P::smpStart), [this] (float v)
                                       { start = v; repaint(); })
-    , endAttachment (parameterAt (p, ParamIndex::smpEnd), [this] (float v)
+    , endAttachment (parameterAt (p, P::smpEnd), [this] (float v)
                      { end = v; repaint(); })
 {
     startAttachment.sendInitialUpdate();
@@ -36,7 +61,7 @@ float SampleView::markerX (float value) const
 
 bool SampleView::normaliseOn() const
 {
-    return juce::roundToInt (processor.params[(size_t) ParamIndex::smpNormalise]->load()) > 0;
+    return juce::roundToInt (processor.params[(size_t) P::smpNormalise]->load()) > 0;
 }
 
 //==============================================================================
@@ -58,34 +83,11 @@ bool SampleView::rebuildPeaks()
     peaksOf = sample.get();
     peaks.clear();
 
-    const auto& buffer = sample->buffer;
-    const int n = buffer.getNumSamples();
-    if (n < 1)
+    if (sample->buffer.getNumSamples() < 1)
         return true;
 
     const int w = getWidth();
-    const int columns = w >= 10 ? w - 2 * inset : 1;
-    const double framesPerColumn = (double) n / (double) columns;
-    const bool silent = buffer.getNumChannels() == 0 || buffer.hasBeenCleared();
-    peaks.reserve ((size_t) columns);
-
-    // Every bar starts at the zero line, and covers at least one frame.
-    for (int c = 0; c < columns; ++c)
-    {
-        const int a = (int) (c * framesPerColumn);
-        const int b = juce::jmax ((int) ((c + 1) * framesPerColumn), a + 1);
-        std::pair<float, float> bar{ 0.0f, 0.0f };
-        if (!silent)
-        {
-            for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-            {
-                const auto range = buffer.findMinMax (channel, a, juce::jmin (b, n) - a);
-                bar.first = juce::jmin (bar.first, range.getStart());
-                bar.second = juce::jmax (bar.second, range.getEnd());
-            }
-        }
-        peaks.push_back (bar);
-    }
+    peaks = columnPeaks (sample->buffer, w >= 10 ? w - 2 * inset : 1);
     return true;
 }
 

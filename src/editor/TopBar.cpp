@@ -3,18 +3,19 @@
 
 #include "editor/VespraContent.h"
 
+#include "ParamIndex.h"
 #include "PluginProcessor.h"
-#include "editor/ParamIndex.h"
 #include "editor/SaveTarget.h"
 
 namespace
 {
-    using C = Space::Colours;
+using C = Space::Colours;
+namespace P = Vespra::ParamIndex;
 
-    juce::String programItemText (int index, const juce::String& name)
-    {
-        return juce::String (index + 1).paddedLeft ('0', 3) + "  " + name;
-    }
+juce::String programItemText (int index, const juce::String& name)
+{
+    return juce::String (index + 1).paddedLeft ('0', 3) + "  " + name;
+}
 } // namespace
 
 void VespraContent::buildTopBar()
@@ -31,15 +32,19 @@ void VespraContent::buildTopBar()
         if (id >= 1 && id - 1 != processor.getCurrentProgram())
             processor.setCurrentProgram (id - 1);
     };
-    prevButton->onClick = [this] { stepProgram (-1); };
-    nextButton->onClick = [this] { stepProgram (1); };
+    prevButton->onClick = [this]
+    { stepProgram (-1); };
+    nextButton->onClick = [this]
+    { stepProgram (1); };
 
     auto* load = button ("Load", { 676, 14, 58, 26 }, C::ice);
     auto* save = button ("Save", { 738, 14, 58, 26 }, C::ice);
     load->setTooltip ("Load a patch file (.vespra)");
-    load->onClick = [this] { openPatchLoader(); };
+    load->onClick = [this]
+    { openPatchLoader(); };
     save->setTooltip ("Save the sound as a patch file (.vespra). The sample isn't included; save it from the sampler.");
-    save->onClick = [this] { openPatchSaver(); };
+    save->onClick = [this]
+    { openPatchSaver(); };
 
     labelsButton = button ("Labels", { 808, 14, 64, 26 }, C::gold);
     labelsButton->setClickingTogglesState (true);
@@ -51,7 +56,7 @@ void VespraContent::buildTopBar()
         repaint();
     };
 
-    knob (ParamIndex::volume, "Volume", { 1128, 2, 60, 54 }, C::gold, "sun", false);
+    knob (P::volume, "Volume", { 1128, 2, 60, 54 }, C::gold, "sun", false);
 }
 
 void VespraContent::refreshPatchList()
@@ -74,14 +79,14 @@ void VespraContent::stepProgram (int delta)
 
 void VespraContent::openPatchLoader()
 {
-    launchChooser ("Load a Vespra patch", {}, "*.vespra",
-                   juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                   [this] (const juce::File& file) { loadPatch (file); });
+    const auto chooserFlags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+    launchChooser ("Load a Vespra patch", {}, "*.vespra", chooserFlags, [this] (const juce::File& file)
+                   { loadPatch (file); });
 }
 
 void VespraContent::loadPatch (const juce::File& file)
 {
-    if (! processor.loadPatchFile (file))
+    if (!processor.loadPatchFile (file))
         showNotice ("That isn't a Vespra patch file.");
     refreshPatchList();
 }
@@ -89,17 +94,19 @@ void VespraContent::loadPatch (const juce::File& file)
 void VespraContent::openPatchSaver()
 {
     const auto name = processor.getProgramName (processor.getCurrentProgram());
-    launchChooser ("Save the patch", juce::File().getChildFile (SaveTarget::proposedName (name, "Vespra patch", ".vespra")),
-                   "*.vespra", juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting,
-                   [this] (const juce::File& file) { savePatch (file); });
+    const auto proposal = juce::File().getChildFile (SaveTarget::proposedName (name, "Vespra patch", ".vespra"));
+    const auto chooserFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting;
+    launchChooser ("Save the patch", proposal, "*.vespra", chooserFlags, [this] (const juce::File& file)
+                   { savePatch (file); });
 }
 
 void VespraContent::savePatch (const juce::File& chosen)
 {
     const auto target = chosen.withFileExtension ("vespra");
-    SaveTarget::saveWithConsent (*this, question, chosen, target, [this, target]
+    const auto save = [this, target]
     {
-        if (! processor.savePatchFile (target))
+        if (!processor.savePatchFile (target))
             showNotice ("Saving the patch failed.");
-    });
+    };
+    SaveTarget::saveWithConsent (*this, question, chosen, target, save);
 }

@@ -1,20 +1,20 @@
 #include "editor/VespraContent.h"
 
+#include "ParamIndex.h"
 #include "PluginProcessor.h"
-#include "editor/ParamIndex.h"
 
 namespace
 {
-    using C = Space::Colours;
+using C = Space::Colours;
+namespace P = Vespra::ParamIndex;
 
-    constexpr int noticeDuration = 150; // timer ticks, about 5 s
-    constexpr int twinkleCount = 60;
-    constexpr int twinkleSeed = 66;
+constexpr int noticeDuration = 150; // timer ticks, about 5 s
+constexpr int twinkleCount = 60;
+constexpr int twinkleSeed = 66;
 } // namespace
 
 VespraContent::VespraContent (VespraProcessor& p)
-    : processor (p),
-      keyboard (p.keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard)
+    : processor (p), keyboard (p.keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard)
 {
     setLookAndFeel (&look);
     setSize (panelWidth, panelHeight);
@@ -23,23 +23,23 @@ VespraContent::VespraContent (VespraProcessor& p)
 
     addSection ("OSC 1  HARMONICS", { 8, 60, 544, 128 }, C::crimson, 0, -1);
     buildHarmonics();
-    buildEnvelope ({ 558, 60, 0, 0 }, ParamIndex::env1A, ParamIndex::env1Vel, C::crimson, 0);
+    buildEnvelope ({ 558, 60, 0, 0 }, P::env1A, P::env1Vel, C::crimson, 0);
     buildSequencer ({ 754, 60, 0, 0 }, 0, C::crimson);
 
     addSection ("OSC 2  FM", { 8, 194, 544, 128 }, C::azure, 1, -1);
     buildFm();
-    buildEnvelope ({ 558, 194, 0, 0 }, ParamIndex::env2A, ParamIndex::env2Vel, C::azure, 1);
+    buildEnvelope ({ 558, 194, 0, 0 }, P::env2A, P::env2Vel, C::azure, 1);
     buildSequencer ({ 754, 194, 0, 0 }, 1, C::azure);
 
     addSection ("OSC 3  NOISE TONES", { 8, 328, 544, 128 }, C::jade, 2, -1);
     buildNoiseTones();
-    buildEnvelope ({ 558, 328, 0, 0 }, ParamIndex::env3A, ParamIndex::env3Vel, C::jade, 2);
+    buildEnvelope ({ 558, 328, 0, 0 }, P::env3A, P::env3Vel, C::jade, 2);
     buildSequencer ({ 754, 328, 0, 0 }, 2, C::jade);
 
     addSection ("SAMPLER", { 8, 462, 544, 128 }, C::violet, 3, -1);
     buildSampler (sections.back().area);
     buildSamplerControls();
-    buildEnvelope ({ 558, 462, 0, 0 }, ParamIndex::smpA, ParamIndex::smpVel, C::violet, 3);
+    buildEnvelope ({ 558, 462, 0, 0 }, P::smpA, P::smpVel, C::violet, 3);
 
     buildChorus ({ 8, 596, 0, 0 }, 1);
     buildChorus ({ 404, 596, 0, 0 }, 2);
@@ -94,8 +94,7 @@ void VespraContent::buildTwinkles()
     }
 }
 
-void VespraContent::addSection (const juce::String& title, juce::Rectangle<int> area, juce::Colour colour,
-                                int levelIndex, int stepIndex)
+void VespraContent::addSection (const juce::String& title, juce::Rectangle<int> area, juce::Colour colour, int levelIndex, int stepIndex)
 {
     Section section;
     section.title = title;
@@ -113,18 +112,18 @@ void VespraContent::showNotice (const juce::String& text)
     repaint (noticeStrip());
 }
 
-void VespraContent::launchChooser (const juce::String& title, const juce::File& initialFile, const juce::String& filter,
-                                   int chooserFlags, std::function<void (const juce::File&)> onChosen)
+void VespraContent::launchChooser (const juce::String& title, const juce::File& initialFile, const juce::String& filter, int chooserFlags, std::function<void (const juce::File&)> onChosen)
 {
     // The chooser lives in the panel: if the panel goes first, so does the
     // dialog, and the callback never runs.
     chooser = std::make_unique<juce::FileChooser> (title, initialFile, filter, true);
-    chooser->launchAsync (chooserFlags, [onChosen = std::move (onChosen)] (const juce::FileChooser& fc)
+    auto whenChosen = [onChosen = std::move (onChosen)] (const juce::FileChooser& fc)
     {
         const auto result = fc.getResult();
         if (result != juce::File())
             onChosen (result);
-    });
+    };
+    chooser->launchAsync (chooserFlags, std::move (whenChosen));
 }
 
 juce::Rectangle<int> VespraContent::noticeStrip() const

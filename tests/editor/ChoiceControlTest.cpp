@@ -33,9 +33,7 @@ struct MenuSpy : ChoiceControl
 struct ChoiceFixture : ::testing::Test
 {
     ChoiceFixture()
-        : onOff (host.addChoices ("onOff", 0.0f, { "Off", "On" })),
-          letters (host.addChoices ("letters", 0.0f, { "A", "B", "C", "D", "E", "F", "G" })),
-          fromOne (host.addChoices ("fromOne", 1.0f, { "x1", "x2", "x3", "x4" }))
+        : onOff (host.addChoices ("onOff", 0.0f, { "Off", "On" })), letters (host.addChoices ("letters", 0.0f, { "A", "B", "C", "D", "E", "F", "G" })), fromOne (host.addChoices ("fromOne", 1.0f, { "x1", "x2", "x3", "x4" }))
     {
     }
 
@@ -65,7 +63,7 @@ TEST_F (ChoiceFixture, ChoicesAreTheParameterTexts)
     EXPECT_EQ (control (letters)->getTooltip(), "letters");
 
     // A framework choice parameter lists its own value strings.
-    auto* choice = new juce::AudioParameterChoice (juce::ParameterID { "colour", 1 }, "colour", { "Red", "Green", "Blue" }, 0);
+    auto* choice = new juce::AudioParameterChoice (juce::ParameterID{ "colour", 1 }, "colour", { "Red", "Green", "Blue" }, 0);
     host.addParameter (choice);
     EXPECT_EQ (control (*choice)->getChoices(), juce::StringArray ({ "Red", "Green", "Blue" }));
 }
@@ -133,36 +131,44 @@ TEST_F (ChoiceFixture, ChoosingSetsTheRangeStartPlusTheIndex)
     EXPECT_FLOAT_EQ (displayValue (fromOne), 2.0f);
 }
 
+namespace
+{
 struct WheelCase
 {
     const char* param;
     float from, delta, to;
 };
 
+void PrintTo (const WheelCase& w, std::ostream* os)
+{
+    *os << w.param << " from " << w.from << " by " << w.delta;
+}
+
 class ChoiceWheelTest : public ChoiceFixture, public ::testing::WithParamInterface<WheelCase>
 {
 };
+} // namespace
 
 TEST_P (ChoiceWheelTest, WheelStepsAndWrapsBothWays)
 {
     const auto w = GetParam();
-    auto& p = juce::String (w.param) == "letters" ? letters : juce::String (w.param) == "onOff" ? onOff : fromOne;
+    auto& p = juce::String (w.param) == "letters" ? letters : juce::String (w.param) == "onOff" ? onOff
+                                                                                                : fromOne;
     setDisplay (p, w.from);
     auto c = control (p);
     c->mouseWheelMove (mouseAt (*c, { 10.0f, 10.0f }), wheel (w.delta));
     EXPECT_FLOAT_EQ (displayValue (p), w.to);
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, ChoiceWheelTest,
-                          ::testing::Values (WheelCase { "letters", 6.0f, 0.1f, 0.0f },  // last -> first
-                                             WheelCase { "letters", 0.0f, -0.1f, 6.0f }, // first -> last
-                                             WheelCase { "letters", 2.0f, 1.0f, 3.0f },
-                                             WheelCase { "letters", 2.0f, 0.0f, 2.0f },  // no vertical move
-                                             WheelCase { "letters", 2.0f, std::numeric_limits<float>::quiet_NaN(), 2.0f },
-                                             WheelCase { "onOff", 1.0f, 0.5f, 0.0f },
-                                             WheelCase { "onOff", 0.0f, -0.5f, 1.0f },
-                                             WheelCase { "fromOne", 1.0f, -0.2f, 4.0f },
-                                             WheelCase { "fromOne", 4.0f, 0.2f, 1.0f }));
+INSTANTIATE_TEST_SUITE_P (Cases, ChoiceWheelTest, ::testing::Values (WheelCase{ "letters", 6.0f, 0.1f, 0.0f }, // last -> first
+                                                                     WheelCase{ "letters", 0.0f, -0.1f, 6.0f }, // first -> last
+                                                                     WheelCase{ "letters", 2.0f, 1.0f, 3.0f },
+                                                                     WheelCase{ "letters", 2.0f, 0.0f, 2.0f }, // no vertical move
+                                                                     WheelCase{ "letters", 2.0f, std::numeric_limits<float>::quiet_NaN(), 2.0f },
+                                                                     WheelCase{ "onOff", 1.0f, 0.5f, 0.0f },
+                                                                     WheelCase{ "onOff", 0.0f, -0.5f, 1.0f },
+                                                                     WheelCase{ "fromOne", 1.0f, -0.2f, 4.0f },
+                                                                     WheelCase{ "fromOne", 4.0f, 0.2f, 1.0f }));
 
 TEST_F (ChoiceFixture, OnlyASwitchOnItsSecondChoiceIsDrawnLit)
 {

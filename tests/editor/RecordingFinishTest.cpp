@@ -76,10 +76,9 @@ const Case cases[]{
     { "silent, 10 frames", 10, {}, 44100.0, 10, -1, -1, 0.0f },
 };
 
-std::string caseName (const ::testing::TestParamInfo<Case>& info)
+void PrintTo (const Case& c, std::ostream* os)
 {
-    auto name = juce::String (info.param.what).retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ");
-    return name.replaceCharacter (' ', '_').toStdString();
+    *os << c.what;
 }
 } // namespace
 
@@ -108,7 +107,7 @@ TEST_P (FinishTest, TrimsFadesAndRaisesTheTake)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Takes, FinishTest, ::testing::ValuesIn (cases), caseName);
+INSTANTIATE_TEST_SUITE_P (Takes, FinishTest, ::testing::ValuesIn (cases));
 
 // Fades are 2 ms (88 frames at 44100 Hz) but at most a quarter of the kept
 // length: 300 frames get 75, 351 get 87, from 352 on 88.

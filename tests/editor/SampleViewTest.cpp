@@ -1,8 +1,8 @@
 #include "editor/SampleView.h"
 
+#include "ParamIndex.h"
 #include "editor/EditorTestSupport.h"
 #include "editor/PanelFixture.h"
-#include "editor/ParamIndex.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 namespace
 {
 using C = Space::Colours;
+namespace P = Vespra::ParamIndex;
 
 /** A sample of `frames` frames: a sine of the given peak in both channels. */
 Vespra::SampleData::Ptr sine (int frames, float peak, const juce::String& name = "tone")
@@ -40,8 +41,8 @@ struct SampleViewTest : EditorTest::PanelFixture
 
     void setMarkers (float start, float end)
     {
-        param (ParamIndex::smpStart).setValueNotifyingHost (start);
-        param (ParamIndex::smpEnd).setValueNotifyingHost (end);
+        param (P::smpStart).setValueNotifyingHost (start);
+        param (P::smpEnd).setValueNotifyingHost (end);
     }
 
     juce::TemporaryFile folder;
@@ -135,8 +136,8 @@ TEST_F (SampleViewTest, ClickMovesTheNearerMarker)
         setMarkers (c.start, c.end);
         ASSERT_FLOAT_EQ (view().getStart(), c.start);
         view().mouseDown (EditorTest::mouseAt (view(), { c.x, 35.0f }));
-        EXPECT_NEAR (displayValue (ParamIndex::smpStart), c.newStart, 1.0e-6f) << c.x;
-        EXPECT_NEAR (displayValue (ParamIndex::smpEnd), c.newEnd, 1.0e-6f) << c.x;
+        EXPECT_NEAR (displayValue (P::smpStart), c.newStart, 1.0e-6f) << c.x;
+        EXPECT_NEAR (displayValue (P::smpEnd), c.newEnd, 1.0e-6f) << c.x;
         EXPECT_NEAR (view().getStart(), c.newStart, 1.0e-6f);
         EXPECT_NEAR (view().getEnd(), c.newEnd, 1.0e-6f);
     }
@@ -147,8 +148,8 @@ TEST_F (SampleViewTest, DragKeepsMovingTheMarkerItStartedWith)
     setMarkers (0.2f, 0.6f);
     view().mouseDown (EditorTest::mouseAt (view(), { 180.0f, 35.0f })); // nearer the end
     view().mouseDrag (EditorTest::mouseAt (view(), { 10.0f, 35.0f })); // past the start marker
-    EXPECT_NEAR (displayValue (ParamIndex::smpEnd), 6.0f / 292.0f, 1.0e-6f);
-    EXPECT_FLOAT_EQ (displayValue (ParamIndex::smpStart), 0.2f);
+    EXPECT_NEAR (displayValue (P::smpEnd), 6.0f / 292.0f, 1.0e-6f);
+    EXPECT_FLOAT_EQ (displayValue (P::smpStart), 0.2f);
 }
 
 TEST_F (SampleViewTest, StatusFollowsTheRecorder)
@@ -229,7 +230,7 @@ TEST_F (SampleViewTest, InfoLineShowsLengthChannelsAndGain)
         Vespra::SampleData sample;
         sample.buffer.setSize (c.channels, 66150);
         sample.normGain = c.normGain;
-        param (ParamIndex::smpNormalise).setValueNotifyingHost (c.normalise ? 1.0f : 0.0f);
+        param (P::smpNormalise).setValueNotifyingHost (c.normalise ? 1.0f : 0.0f);
         EXPECT_EQ (view().infoText (sample), c.text);
     }
 }

@@ -1,6 +1,6 @@
+#include "editor/SkyPainter.h"
 #include "editor/EditorTestSupport.h"
 #include "editor/PanelFixture.h"
-#include "editor/SkyPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +27,7 @@ juce::String pixelChecksum (const juce::Image& image)
 
 int channelDistance (juce::Colour a, juce::Colour b)
 {
-    return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                       std::abs (a.getBlue() - b.getBlue()));
+    return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue()));
 }
 
 juce::Colour pixelAt (const juce::Image& image, juce::Point<float> p)
@@ -98,9 +97,9 @@ TEST_F (SkyTest, IceGlowHasItsWarmCoreBesideTheTitle)
     const auto core = panelSky().getPixelAt (262, 28);
     const juce::Colour warm (0xfffff2d8);
     const float alpha = 128.0f / 255.0f;
-    for (const auto [channel, ofCore] : { std::pair { core.getRed(), warm.getRed() },
-                                          { core.getGreen(), warm.getGreen() },
-                                          { core.getBlue(), warm.getBlue() } })
+    for (const auto& [channel, ofCore] : { std::pair{ core.getRed(), warm.getRed() },
+                                           { core.getGreen(), warm.getGreen() },
+                                           { core.getBlue(), warm.getBlue() } })
     {
         EXPECT_GE ((float) channel, alpha * (float) ofCore - 1.0f) << core.toDisplayString (false);
         EXPECT_LE ((float) channel, alpha * (float) ofCore + (1.0f - alpha) * 40.0f) << core.toDisplayString (false);
@@ -133,11 +132,11 @@ TEST_F (SkyTest, BrightStarsContinueTheSkyGenerator)
         replay.nextFloat(); // colour
 
         const float reach = 5.0f * size;
-        if (! juce::Rectangle<float> (reach, reach, 1200.0f - 2.0f * reach, 800.0f - 2.0f * reach).contains (centre))
+        if (!juce::Rectangle<float> (reach, reach, 1200.0f - 2.0f * reach, 800.0f - 2.0f * reach).contains (centre))
             continue;
 
         float spikes = 0.0f, diagonals = 0.0f;
-        for (const auto [dx, dy] : { std::pair { 1.0f, 0.0f }, { -1.0f, 0.0f }, { 0.0f, 1.0f }, { 0.0f, -1.0f } })
+        for (const auto& [dx, dy] : { std::pair{ 1.0f, 0.0f }, { -1.0f, 0.0f }, { 0.0f, 1.0f }, { 0.0f, -1.0f } })
         {
             spikes += pixelAt (sky, centre + juce::Point<float> (dx, dy) * reach).getBrightness();
             diagonals += pixelAt (sky, centre + juce::Point<float> (dx + dy, dy - dx) * (reach * 0.7071f)).getBrightness();

@@ -1,5 +1,6 @@
 #include "editor/VespraContent.h"
 
+#include "ParamIndex.h"
 #include "editor/EditorTestSupport.h"
 #include "editor/PanelFixture.h"
 
@@ -17,14 +18,17 @@ struct ContentTest : PanelFixture
 {
 };
 
-constexpr int smpStart = 124, smpEnd = 125, volume = 117, echoOn = 116;
+using Vespra::ParamIndex::echoOn;
+using Vespra::ParamIndex::smpEnd;
+using Vespra::ParamIndex::smpStart;
+using Vespra::ParamIndex::volume;
 
 /** What a click does to a button, without the message loop that a real
     click's callback waits for. */
 void click (juce::Button& b)
 {
     if (b.getClickingTogglesState())
-        b.setToggleState (! b.getToggleState(), juce::dontSendNotification);
+        b.setToggleState (!b.getToggleState(), juce::dontSendNotification);
     b.onClick();
 }
 } // namespace
@@ -86,6 +90,8 @@ TEST_F (ContentTest, ChoiceControlsMoveTheirParameter)
     EXPECT_EQ (echo.getChoices().size(), 2);
 }
 
+namespace
+{
 // One row of the control table: where a parameter's control sits and how it looks.
 struct Row
 {
@@ -98,9 +104,15 @@ struct Row
     bool bipolar;
 };
 
+void PrintTo (const Row& row, std::ostream* os)
+{
+    *os << Vespra::paramDef (row.index).id;
+}
+
 class ControlTableTest : public PanelFixture, public ::testing::WithParamInterface<Row>
 {
 };
+} // namespace
 
 TEST_P (ControlTableTest, ControlSitsWhereTheTableSays)
 {
@@ -129,42 +141,44 @@ TEST_P (ControlTableTest, ControlSitsWhereTheTableSays)
 
 namespace
 {
-const auto crimsonToGold = [] (float t) { return C::crimson.interpolatedWith (C::gold, t); };
+const auto crimsonToGold = [] (float t)
+{ return C::crimson.interpolatedWith (C::gold, t); };
 const auto chorus2 = C::teal.interpolatedWith (C::azure, 0.4f);
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P (
-    Rows, ControlTableTest,
+    Rows,
+    ControlTableTest,
     ::testing::Values (
-        Row { 117, Kind::knob, "Volume", { 1128, 2, 60, 54 }, C::gold, "sun", false },
-        Row { 0, Kind::knob, "Octave", { 14, 80, 52, 52 }, C::crimson, "planet", true },
-        Row { 17, Kind::choice, "Sync", { 72, 88, 52, 32 }, C::crimson, "", false },
-        Row { 19, Kind::knob, "Env > Sync", { 70, 134, 52, 52 }, C::crimson, "planet", false },
-        Row { 1, Kind::fader, "1", { 136, 82, 43, 62 }, C::crimson, "comet", false },
-        Row { 12, Kind::knob, "env", { 287, 146, 47, 40 }, crimsonToGold (0.3f), "planet", false },
-        Row { 8, Kind::fader, "8", { 493, 82, 43, 62 }, crimsonToGold (0.7f), "comet", false },
-        Row { 24, Kind::knob, "Vel", { 710, 90, 38, 50 }, C::crimson.interpolatedWith (juce::Colours::white, 0.3f), "planet", false },
-        Row { 62, Kind::fader, "8", { 972, 80, 30, 100 }, crimsonToGold (0.5f), "step", false },
-        Row { 67, Kind::knob, "Length", { 1128, 78, 54, 54 }, C::gold, "planet", false },
-        Row { 68, Kind::choice, "Clock", { 1128, 140, 54, 32 }, C::gold, "", false },
-        Row { 30, Kind::knob, "Freqs", { 278, 218, 60, 64 }, C::azure, "planet", true },
-        Row { 135, Kind::choice, "Sample", { 478, 232, 62, 32 }, C::violet, "", false },
-        Row { 35, Kind::knob, "D", { 599, 224, 38, 50 }, C::azure, "planet", false },
-        Row { 78, Kind::choice, "Per Bar", { 1016, 274, 52, 32 }, C::gold, "", false },
-        Row { 47, Kind::knob, "Level 3", { 472, 352, 60, 64 }, C::jade.interpolatedWith (C::teal, 0.5f), "planet", false },
-        Row { 90, Kind::fader, "8", { 972, 348, 30, 100 }, C::jade.interpolatedWith (C::gold, 0.5f), "step", false },
-        Row { 121, Kind::knob, "Tune", { 380, 480, 52, 52 }, C::violet, "planet", true },
-        Row { 127, Kind::choice, "Reverse", { 440, 542, 50, 32 }, C::violet, "", false },
-        Row { 131, Kind::knob, "R", { 673, 492, 38, 50 }, C::violet, "planet", false },
-        Row { 118, Kind::fader, "S", { 94, 618, 24, 80 }, C::violet, "comet", false },
-        Row { 102, Kind::knob, "Depth", { 336, 616, 52, 54 }, C::teal.brighter (0.3f), "planet", false },
-        Row { 40, Kind::fader, "2", { 438, 618, 24, 80 }, C::azure, "comet", false },
-        Row { 108, Kind::knob, "Depth", { 732, 616, 52, 54 }, chorus2.brighter (0.3f), "planet", false },
-        Row { 107, Kind::choice, "Type", { 528, 678, 60, 32 }, chorus2, "", false },
-        Row { 114, Kind::choice, "Right Time", { 822, 678, 78, 32 }, C::gold, "", false },
-        Row { 115, Kind::knob, "Width", { 1044, 626, 64, 66 }, C::gold.brighter (0.3f), "planet", false },
-        Row { 116, Kind::choice, "Echo", { 1120, 642, 56, 32 }, C::gold, "", false },
-        Row { 137, Kind::choice, "Formants", { 768, 534, 80, 32 }, C::violet, "", false }));
+        Row{ 117, Kind::knob, "Volume", { 1128, 2, 60, 54 }, C::gold, "sun", false },
+        Row{ 0, Kind::knob, "Octave", { 14, 80, 52, 52 }, C::crimson, "planet", true },
+        Row{ 17, Kind::choice, "Sync", { 72, 88, 52, 32 }, C::crimson, "", false },
+        Row{ 19, Kind::knob, "Env > Sync", { 70, 134, 52, 52 }, C::crimson, "planet", false },
+        Row{ 1, Kind::fader, "1", { 136, 82, 43, 62 }, C::crimson, "comet", false },
+        Row{ 12, Kind::knob, "env", { 287, 146, 47, 40 }, crimsonToGold (0.3f), "planet", false },
+        Row{ 8, Kind::fader, "8", { 493, 82, 43, 62 }, crimsonToGold (0.7f), "comet", false },
+        Row{ 24, Kind::knob, "Vel", { 710, 90, 38, 50 }, C::crimson.interpolatedWith (juce::Colours::white, 0.3f), "planet", false },
+        Row{ 62, Kind::fader, "8", { 972, 80, 30, 100 }, crimsonToGold (0.5f), "step", false },
+        Row{ 67, Kind::knob, "Length", { 1128, 78, 54, 54 }, C::gold, "planet", false },
+        Row{ 68, Kind::choice, "Clock", { 1128, 140, 54, 32 }, C::gold, "", false },
+        Row{ 30, Kind::knob, "Freqs", { 278, 218, 60, 64 }, C::azure, "planet", true },
+        Row{ 135, Kind::choice, "Sample", { 478, 232, 62, 32 }, C::violet, "", false },
+        Row{ 35, Kind::knob, "D", { 599, 224, 38, 50 }, C::azure, "planet", false },
+        Row{ 78, Kind::choice, "Per Bar", { 1016, 274, 52, 32 }, C::gold, "", false },
+        Row{ 47, Kind::knob, "Level 3", { 472, 352, 60, 64 }, C::jade.interpolatedWith (C::teal, 0.5f), "planet", false },
+        Row{ 90, Kind::fader, "8", { 972, 348, 30, 100 }, C::jade.interpolatedWith (C::gold, 0.5f), "step", false },
+        Row{ 121, Kind::knob, "Tune", { 380, 480, 52, 52 }, C::violet, "planet", true },
+        Row{ 127, Kind::choice, "Reverse", { 440, 542, 50, 32 }, C::violet, "", false },
+        Row{ 131, Kind::knob, "R", { 673, 492, 38, 50 }, C::violet, "planet", false },
+        Row{ 118, Kind::fader, "S", { 94, 618, 24, 80 }, C::violet, "comet", false },
+        Row{ 102, Kind::knob, "Depth", { 336, 616, 52, 54 }, C::teal.brighter (0.3f), "planet", false },
+        Row{ 40, Kind::fader, "2", { 438, 618, 24, 80 }, C::azure, "comet", false },
+        Row{ 108, Kind::knob, "Depth", { 732, 616, 52, 54 }, chorus2.brighter (0.3f), "planet", false },
+        Row{ 107, Kind::choice, "Type", { 528, 678, 60, 32 }, chorus2, "", false },
+        Row{ 114, Kind::choice, "Right Time", { 822, 678, 78, 32 }, C::gold, "", false },
+        Row{ 115, Kind::knob, "Width", { 1044, 626, 64, 66 }, C::gold.brighter (0.3f), "planet", false },
+        Row{ 116, Kind::choice, "Echo", { 1120, 642, 56, 32 }, C::gold, "", false },
+        Row{ 137, Kind::choice, "Formants", { 768, 534, 80, 32 }, C::violet, "", false }));
 
 TEST_F (ContentTest, FiveKnobsAreBipolarAndVolumeIsTheOnlySun)
 {
@@ -182,8 +196,8 @@ TEST_F (ContentTest, FiveKnobsAreBipolarAndVolumeIsTheOnlySun)
                 steps.insert (i);
         }
     }
-    EXPECT_EQ (bipolar, (std::set<int> { 0, 27, 30, 120, 121 }));
-    EXPECT_EQ (suns, (std::set<int> { volume }));
+    EXPECT_EQ (bipolar, (std::set<int>{ 0, 27, 30, 120, 121 }));
+    EXPECT_EQ (suns, (std::set<int>{ volume }));
     EXPECT_EQ (steps.size(), 24u);
     for (int n = 0; n < 3; ++n)
         for (int i = 0; i < 8; ++i)
@@ -200,7 +214,7 @@ TEST_F (ContentTest, StepSlidersAreTheSequencerFaders)
 
 TEST_F (ContentTest, FourChoiceTooltipsAreReplaced)
 {
-    const std::pair<int, const char*> table[] {
+    const std::pair<int, const char*> table[]{
         { 135, "FM Sample: the sample takes the place of the Carrier" },
         { 134, "Sample Normalise: brings the sample" },
         { 136, "Sample Keep Length: On shifts the pitch" },
@@ -214,7 +228,7 @@ TEST_F (ContentTest, FourChoiceTooltipsAreReplaced)
 // Double-click (or Alt-click) resets: knobs and comets to the default, steps to 0.
 TEST_F (ContentTest, DoubleClickResetsToTheDefaultAndStepsToZero)
 {
-    const std::pair<int, bool> table[] { { volume, false }, { 1, false }, { 55, true }, { 83, true }, { 97, false } };
+    const std::pair<int, bool> table[]{ { volume, false }, { 1, false }, { 55, true }, { 83, true }, { 97, false } };
     for (const auto& [index, isStep] : table)
     {
         auto& s = sliderOf (index);
@@ -225,8 +239,7 @@ TEST_F (ContentTest, DoubleClickResetsToTheDefaultAndStepsToZero)
         {
             s.setValue (def.min + 0.9 * (def.max - def.min));
             if (alt)
-                s.mouseDown (EditorTest::mouseAt (s, { 5.0f, 5.0f },
-                                                  juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier)));
+                s.mouseDown (EditorTest::mouseAt (s, { 5.0f, 5.0f }, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier)));
             else
                 s.mouseDoubleClick (EditorTest::mouseAt (s, { 5.0f, 5.0f }, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 2));
             EXPECT_NEAR (displayValue (index), expected, 1.0e-4) << def.id << (alt ? " alt-click" : " double-click");
@@ -238,8 +251,11 @@ TEST_F (ContentTest, KnobDragOf180PixelsSweepsTheRange)
 {
     const int index = 21; // Env 1 Decay, 0..10
     auto& s = sliderOf (index);
-    const std::pair<juce::Point<float>, double> table[] {
-        { { 90.0f, 0.0f }, 0.5 }, { { 0.0f, -90.0f }, 0.5 }, { { 180.0f, 0.0f }, 1.0 }, { { 45.0f, -45.0f }, 0.5 },
+    const std::pair<juce::Point<float>, double> table[]{
+        { { 90.0f, 0.0f }, 0.5 },
+        { { 0.0f, -90.0f }, 0.5 },
+        { { 180.0f, 0.0f }, 1.0 },
+        { { 45.0f, -45.0f }, 0.5 },
     };
     for (const auto& [move, proportion] : table)
     {
@@ -254,9 +270,7 @@ TEST_F (ContentTest, KnobDragOf180PixelsSweepsTheRange)
 
 TEST_F (ContentTest, SectionsAreListedInPaintingOrder)
 {
-    const char* const titles[] { "OSC 1  HARMONICS", "ENV 1", "SEQUENCER 1  > OSC 1", "OSC 2  FM", "ENV 2",
-                                 "SEQUENCER 2  > OSC 2", "OSC 3  NOISE TONES", "ENV 3", "SEQUENCER 3  > OSC 3",
-                                 "SAMPLER", "SAMPLE ENV", "CHORUS 1  LEFT", "CHORUS 2  RIGHT", "ECHO", "PITCH", "ROUTING" };
+    const char* const titles[]{ "OSC 1  HARMONICS", "ENV 1", "SEQUENCER 1  > OSC 1", "OSC 2  FM", "ENV 2", "SEQUENCER 2  > OSC 2", "OSC 3  NOISE TONES", "ENV 3", "SEQUENCER 3  > OSC 3", "SAMPLER", "SAMPLE ENV", "CHORUS 1  LEFT", "CHORUS 2  RIGHT", "ECHO", "PITCH", "ROUTING" };
     for (size_t k = 0; k < 16; ++k)
         EXPECT_EQ (panel->sections[k].title, titles[k]);
 

@@ -12,33 +12,17 @@ set -euo pipefail
 app=$1
 check=$2
 out=$3
-mkdir -p "$out"
-rm -f "$out"/*.png
-
-for tool in xdotool xwd convert; do
-    command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
-done
-
 VIRTUAL_SCREEN=2560x1600x24 # room for the window at 1.5 times
 source "$(dirname "$0")/../virtual_screen.sh"
+require_tools xdotool xwd convert
+fresh_output_folder "$out"
 
-"$app" >"$work/app.log" 2>&1 &
-app_pid=$!
-
-window=""
-for _ in $(seq 100); do
-    window=$(xdotool search --name "^Vespra 26$" 2>/dev/null | head -n1 || true)
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || { echo "FAIL: no window"; cat "$work/app.log"; exit 1; }
-# The pointer starts mid-screen, over a control: out of the way before its
-# tooltip comes up. (Moved before the program connects, it would be put back
-# when the screen resets, as it does with no client left.)
+# The pointer starts mid-screen, where a control will be: out of the way
+# before the program starts, so that no tooltip comes up.
 xdotool mousemove 2550 1590
+start_standalone "$app"
+wait_for_window
 sleep 2 # let the first paint finish
-
-shot() { xwd -root -silent | convert xwd:- "$1"; }
 
 # Checks one size: the window's frame is a 4-pixel border with the title bar
 # and the input-muted strip above the editor.
@@ -78,8 +62,5 @@ xdotool windowmove "$window" 0 0 windowsize "$window" 1808 $((1200 + HEIGHT - 80
 sleep 3
 check_idle 1.5x 1.5
 
-kill -INT "$app_pid"
-for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$app_pid" 2>/dev/null; then echo "FAIL: the program did not quit"; exit 1; fi
-app_pid=""
+quit_standalone
 echo "PASS"

@@ -14,14 +14,9 @@ set -euo pipefail
 
 app=$1
 out=$2
-mkdir -p "$out"
-rm -f "$out"/*.png
-
-for tool in xdotool xwd convert zenity jackd sox soxi; do
-    command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
-done
-
 source "$(dirname "$0")/../virtual_screen.sh"
+require_tools xdotool xwd convert zenity jackd sox soxi
+fresh_output_folder "$out"
 
 # A JACK server of this run's own, driven by its clock rather than a sound
 # card, so that the standalone processes audio in real time.
@@ -40,22 +35,13 @@ cat >"$files/night.vespra" <<'EOF'
 EOF
 sox -n -r 44100 -c 2 -b 16 "$files/tone.wav" synth 1.5 sine 330 vol 0.5
 
-"$app" >"$work/app.log" 2>&1 &
-app_pid=$!
-
-window=""
-for _ in $(seq 100); do
-    window=$(xdotool search --name "^Vespra 26$" 2>/dev/null | head -n1 || true)
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || { echo "FAIL: no window"; cat "$work/app.log"; exit 1; }
+start_standalone "$app"
+wait_for_window
 sleep 2
 eval "$(xdotool getwindowgeometry --shell "$window")" # X, Y, WIDTH, HEIGHT
 ex=$((X + 4))                  # the editor sits inside a 4-pixel border,
 ey=$((Y + HEIGHT - 4 - 800))   # at the bottom of the window
 
-shot() { xwd -root -silent | convert xwd:- "$1"; }
 fail() { echo "FAIL: $*"; shot "$out/failed.png"; exit 1; }
 # Screenshot of the editor only, after moving the mouse out of the way.
 editor_shot() {
@@ -64,8 +50,6 @@ editor_shot() {
     shot "$work/screen.png"
     convert "$work/screen.png" -crop "1200x800+$ex+$ey" +repage "$1"
 }
-# Mean brightness (0..1) of a panel rectangle w h x y in an editor shot.
-brightness() { convert "$1" -crop "$2x$3+$4+$5" +repage -colorspace Gray -format "%[fx:mean]" info:; }
 # Pixels brighter than half white in a panel rectangle w h x y: text, not sky.
 bright_pixels() { convert "$1" -crop "$2x$3+$4+$5" +repage -colorspace Gray -threshold 50% -format "%[fx:round(mean*w*h)]" info:; }
 # Pixels that differ between the same panel rectangle w h x y of two shots.
@@ -181,11 +165,6 @@ for attribute in 'name="GUI Test Patch"' 'trim="1.5"' 'echoOn="0.0"'; do
 done
 head -c 200 "$files/saved.vespra"; echo
 
-kill -INT "$app_pid"
-for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$app_pid" 2>/dev/null; then echo "FAIL: the program did not quit"; exit 1; fi
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-[ "$status" = 0 ] || { echo "FAIL: the program ended with status $status"; tail -n 5 "$work/app.log"; exit 1; }
+quit_standalone
+[ "$app_status" = 0 ] || { echo "FAIL: the program ended with status $app_status"; tail -n 5 "$work/app.log"; exit 1; }
 echo "PASS"

@@ -10,33 +10,17 @@ set -euo pipefail
 
 app=$1
 out=$2
-mkdir -p "$out"
-rm -f "$out"/*.png
-
-for tool in xdotool xwd convert; do
-    command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
-done
-
 source "$(dirname "$0")/../virtual_screen.sh"
+require_tools xdotool xwd convert
+fresh_output_folder "$out"
 
-"$app" >"$work/app.log" 2>&1 &
-app_pid=$!
-
-window=""
-for _ in $(seq 100); do
-    window=$(xdotool search --name "^Vespra 26$" 2>/dev/null | head -n1 || true)
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || { echo "FAIL: no window"; cat "$work/app.log"; exit 1; }
+start_standalone "$app"
+wait_for_window
 sleep 2 # let the first paint finish
 
 eval "$(xdotool getwindowgeometry --shell "$window")" # X, Y, WIDTH, HEIGHT
 echo "window at $X,$Y size ${WIDTH}x$HEIGHT"
 
-shot() { xwd -root -silent | convert xwd:- "$1"; }
-# Mean brightness (0..1) of a rectangle w h x y of a screenshot.
-brightness() { convert "$1" -crop "$2x$3+$4+$5" +repage -colorspace Gray -format "%[fx:mean]" info:; }
 
 xdotool mousemove 1910 1070 # out of the way: no hover, no tooltip
 sleep 0.5
@@ -64,21 +48,21 @@ awk -v c="$corner" 'BEGIN { exit !(c < 0.2) }' || { echo "FAIL: editor corner is
 # Echo On sits at panel (1120, 642, 56, 32); its pill is below the caption.
 cx=$((ex + 1148)); cy=$((ey + 664))
 pill() { brightness "$1" 12 8 $((ex + 1123)) $((ey + 660)); }
+# Clicks the switch, moves the pointer away and takes a screenshot into $1.
+click_echo() {
+    xdotool mousemove "$cx" "$cy" click 1
+    sleep 0.6
+    xdotool mousemove 1910 1070
+    sleep 0.6
+    shot "$1"
+}
 start=$(pill "$work/before.png")
 
-xdotool mousemove "$cx" "$cy" click 1
-sleep 0.6
-xdotool mousemove 1910 1070
-sleep 0.6
-shot "$work/toggled.png"
+click_echo "$work/toggled.png"
 convert "$work/toggled.png" -crop "1200x800+$ex+$ey" +repage "$out/toggled.png"
 toggled=$(pill "$work/toggled.png")
 
-xdotool mousemove "$cx" "$cy" click 1
-sleep 0.6
-xdotool mousemove 1910 1070
-sleep 0.6
-shot "$work/back.png"
+click_echo "$work/back.png"
 back=$(pill "$work/back.png")
 echo "Echo pill brightness: start $start, after a click $toggled, after another $back"
 
@@ -89,8 +73,5 @@ awk -v a="$start" -v b="$toggled" -v c="$back" 'BEGIN {
     exit !(d > 0.05 && e < 0.02)
 }' || { echo "FAIL: the Echo switch did not turn and turn back"; exit 1; }
 
-kill -INT "$app_pid"
-for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$app_pid" 2>/dev/null; then echo "FAIL: the program did not quit"; exit 1; fi
-app_pid=""
+quit_standalone
 echo "PASS"

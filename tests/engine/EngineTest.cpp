@@ -39,6 +39,11 @@ struct ChoiceCase
     int expectedVoice;
 };
 
+void PrintTo (const ChoiceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class VoiceChoice : public EngineFixture, public ::testing::WithParamInterface<ChoiceCase>
 {
 };

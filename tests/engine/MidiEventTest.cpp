@@ -17,6 +17,11 @@ struct MidiCase
     float bend;
 };
 
+void PrintTo (const MidiCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class MidiParse : public ::testing::TestWithParam<MidiCase>
 {
 };

@@ -1,6 +1,6 @@
 #include "engine/Settings.h"
+#include "ParamIndex.h"
 #include "RenderHelpers.h"
-#include "engine/ParamIndex.h"
 
 #include <gtest/gtest.h>
 
@@ -112,10 +112,10 @@ TEST (Settings, SendsAreScaledAndEnvelopesReadInOrder)
     RawParams raw;
     raw.set (P::osc2Left + 1, 8.95f);
     raw.set (P::smpLeft, 6.0f);
-    raw.set (P::env3Attack, 5.0f);
-    raw.set (P::env3Attack + 3, 4.0f);
-    raw.set (P::env3Attack + 4, 4.7f);
-    raw.set (P::smpAttack + 2, 10.0f);
+    raw.set (P::env3A, 5.0f);
+    raw.set (P::env3A + 3, 4.0f);
+    raw.set (P::env3A + 4, 4.7f);
+    raw.set (P::smpA + 2, 10.0f);
     const auto s = raw.read();
     EXPECT_FLOAT_EQ (s.send[1][1], 0.895f);
     EXPECT_FLOAT_EQ (s.send[3][0], 0.6f);

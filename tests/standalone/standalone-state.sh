@@ -15,17 +15,12 @@ source "$(dirname "$0")/../virtual_screen.sh"
 start_and_close() {
     exec 4< <("$helper" close "Vespra 26" 30; echo "closed $?")
     read -r ready <&4 && [ "$ready" = "ready" ] || { echo "FAIL: the helper has no display"; exit 1; }
-    "$app" >"$work/app.log" 2>&1 &
-    app_pid=$!
+    start_standalone "$app"
     read -r closed <&4
     exec 4<&-
     [ "$closed" = "closed 0" ] || { echo "FAIL: no window"; cat "$work/app.log"; exit 1; }
-    for _ in $(seq 200); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-    if kill -0 "$app_pid" 2>/dev/null; then
-        echo "FAIL: still running 20 s after its window was closed"; exit 1
-    fi
-    wait "$app_pid" || { echo "FAIL: the standalone exited with an error"; cat "$work/app.log"; exit 1; }
-    app_pid=""
+    wait_for_exit 20
+    [ "$app_status" = 0 ] || { echo "FAIL: the standalone exited with an error"; cat "$work/app.log"; exit 1; }
 }
 
 start_and_close

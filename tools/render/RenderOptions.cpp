@@ -16,6 +16,37 @@ namespace
     {
         return juce::File::getCurrentWorkingDirectory().getChildFile (path);
     }
+
+    /** Sets the option that arg names from its value; false for an unknown
+        option or a value out of its range. */
+    bool setOption (RenderOptions& options, const juce::String& arg, const juce::String& value)
+    {
+        double number = 0;
+        if (arg == "-o" || arg == "--output")
+            options.output = fileArgument (value);
+        else if (arg == "--rate" && parseNumber (value, 8000.0, 384000.0, number))
+            options.sampleRate = number;
+        else if (arg == "--block" && parseNumber (value, 1.0, 65536.0, number))
+            options.blockSize = (int) number;
+        else if (arg == "--tail" && parseNumber (value, 0.0, 600.0, number))
+            options.tailSeconds = number;
+        else if (arg == "--tempo" && parseNumber (value, 1.0, 999.0, number))
+            options.tempo = number;
+        else if (arg == "--program" && parseNumber (value, 0.0, 100000.0, number))
+            options.program = (int) number;
+        else if (arg == "--patch")
+            options.patch = fileArgument (value);
+        else if (arg == "--vst3")
+            options.vst3 = fileArgument (value);
+        else if (arg == "--compare")
+            options.compare = fileArgument (value);
+        else if (arg == "--set" && value.containsChar ('='))
+            options.parameters.emplace_back (value.upToFirstOccurrenceOf ("=", false, false).trim(),
+                                             value.fromFirstOccurrenceOf ("=", false, false).trim());
+        else
+            return false;
+        return true;
+    }
 } // namespace
 
 juce::String helpText()
@@ -84,30 +115,7 @@ std::optional<RenderOptions> parseOptions (const juce::StringArray& args, juce::
             return std::nullopt;
         }
         const auto value = args[++i];
-        double number = 0;
-
-        if (arg == "-o" || arg == "--output")
-            options.output = fileArgument (value);
-        else if (arg == "--rate" && parseNumber (value, 8000.0, 384000.0, number))
-            options.sampleRate = number;
-        else if (arg == "--block" && parseNumber (value, 1.0, 65536.0, number))
-            options.blockSize = (int) number;
-        else if (arg == "--tail" && parseNumber (value, 0.0, 600.0, number))
-            options.tailSeconds = number;
-        else if (arg == "--tempo" && parseNumber (value, 1.0, 999.0, number))
-            options.tempo = number;
-        else if (arg == "--program" && parseNumber (value, 0.0, 100000.0, number))
-            options.program = (int) number;
-        else if (arg == "--patch")
-            options.patch = fileArgument (value);
-        else if (arg == "--vst3")
-            options.vst3 = fileArgument (value);
-        else if (arg == "--compare")
-            options.compare = fileArgument (value);
-        else if (arg == "--set" && value.containsChar ('='))
-            options.parameters.emplace_back (value.upToFirstOccurrenceOf ("=", false, false).trim(),
-                                             value.fromFirstOccurrenceOf ("=", false, false).trim());
-        else
+        if (!setOption (options, arg, value))
         {
             error = "unknown option or bad value: " + arg + " " + value;
             return std::nullopt;

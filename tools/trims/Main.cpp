@@ -8,8 +8,6 @@
 
 #include "../render/OfflineRender.h"
 
-#include <VespraAssets.h>
-
 #include <iostream>
 #include <optional>
 
@@ -108,16 +106,10 @@ std::optional<Options> parseOptions (const juce::StringArray& args, juce::String
     return options;
 }
 
-juce::String resourceText (const char* name)
+/** The file's text, or the shipped table when no file was given. */
+juce::String tableText (const juce::File& file, const juce::String& shipped)
 {
-    int size = 0;
-    const char* data = VespraAssets::getNamedResource (name, size);
-    return data != nullptr ? juce::String::createStringFromData (data, size) : juce::String();
-}
-
-juce::String tableText (const juce::File& file, const char* resource)
-{
-    return file == juce::File() ? resourceText (resource) : file.loadFileAsString();
+    return file == juce::File() ? shipped : file.loadFileAsString();
 }
 
 /** Program numbers from "5,9-12"; every patch when the list is empty. */
@@ -280,7 +272,7 @@ bool writeTrims (const juce::File& file, const std::vector<float>& trims)
 
 int run (const Options& options)
 {
-    const auto bank = Vespra::parseBank (tableText (options.bank, "factory_csv"), tableText (options.trims, "trims_factory_txt"));
+    const auto bank = Vespra::parseBank (tableText (options.bank, Vespra::factoryBankTable()), tableText (options.trims, Vespra::factoryTrimsTable()));
     if (bank.empty())
     {
         std::cerr << "vespra-trims: the bank holds no patch" << std::endl;

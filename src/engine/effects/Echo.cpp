@@ -25,9 +25,9 @@ float echoBars (int index) noexcept
 }
 
 //==============================================================================
-void Echo::Line::prepare (double sampleRate)
+void Echo::Line::prepare (double newSampleRate)
 {
-    buffer.assign ((size_t) std::max (4, (int) std::floor (2.0 * sampleRate) + 8), 0.0f);
+    buffer.assign ((size_t) std::max (4, (int) std::floor (2.0 * newSampleRate) + 8), 0.0f);
     writeIndex = 0;
     reset();
 }

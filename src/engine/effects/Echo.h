@@ -31,7 +31,7 @@ public:
     {
     public:
         /** Sizes the line for 2 s plus a margin and clears it (never while audio runs). */
-        void prepare (double sampleRate);
+        void prepare (double newSampleRate);
 
         /** Empties the line and forgets its delay; the write position stays. */
         void reset();

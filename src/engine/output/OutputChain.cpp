@@ -1,5 +1,7 @@
 #include "OutputChain.h"
 
+#include "../../ParamIndex.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
@@ -9,24 +11,7 @@ namespace Vespra
 {
 namespace
 {
-    // Indices of the chain's parameters in the parameter table.
-    namespace ChainParam
-    {
-        constexpr int cho1Rate = 97; // then sweep, tone, feedback, type, mix
-        constexpr int cho2Rate = 103; // Chorus 2's six in the same order
-        constexpr int echoLRepeat = 109;
-        constexpr int echoLAmount = 110;
-        constexpr int echoLTime = 111;
-        constexpr int echoRRepeat = 112;
-        constexpr int echoRAmount = 113;
-        constexpr int echoRTime = 114;
-        constexpr int echoWidth = 115;
-        constexpr int echoOn = 116;
-        constexpr int volume = 117;
-
-        // Offsets from a chorus's Rate.
-        constexpr int sweep = 1, tone = 2, feedback = 3, type = 4, mix = 5;
-    } // namespace ChainParam
+    namespace P = ParamIndex;
 
     int roundedIndex (float value)
     {
@@ -39,12 +24,12 @@ namespace
         { return params[rateIndex + offset]->load(); };
 
         Chorus::Settings settings;
-        settings.rate = value (0);
-        settings.sweep = value (ChainParam::sweep);
-        settings.tone = value (ChainParam::tone);
-        settings.feedback = value (ChainParam::feedback);
-        settings.type = std::clamp (roundedIndex (value (ChainParam::type)), 0, 2);
-        settings.mix = value (ChainParam::mix);
+        settings.rate = value (P::Chorus::rate);
+        settings.sweep = value (P::Chorus::sweep);
+        settings.tone = value (P::Chorus::tone);
+        settings.feedback = value (P::Chorus::feedback);
+        settings.type = std::clamp (roundedIndex (value (P::Chorus::type)), 0, 2);
+        settings.mix = value (P::Chorus::mix);
         return settings;
     }
 } // namespace
@@ -59,25 +44,24 @@ void OutputChain::prepare (double sampleRate)
 
 OutputParams OutputChain::readParams (const std::atomic<float>* const* params)
 {
-    using namespace ChainParam;
     const auto value = [params] (int index)
     { return params[index]->load(); };
 
     OutputParams p;
-    p.chorus1 = readChorus (params, cho1Rate);
-    p.chorus2 = readChorus (params, cho2Rate);
+    p.chorus1 = readChorus (params, P::cho1Rate);
+    p.chorus2 = readChorus (params, P::cho2Rate);
 
     // The knob moves in twelfths (half away from zero) and spans 0..0.5.
-    p.volumeGain = std::round (value (volume) * 12.0f) / 12.0f / 10.0f;
+    p.volumeGain = std::round (value (P::volume) * 12.0f) / 12.0f / 10.0f;
 
-    p.echo.timeL = roundedIndex (value (echoLTime));
-    p.echo.timeR = roundedIndex (value (echoRTime));
-    p.echo.repeatL = value (echoLRepeat);
-    p.echo.repeatR = value (echoRRepeat);
-    p.echo.amountL = value (echoLAmount);
-    p.echo.amountR = value (echoRAmount);
-    p.echo.width = value (echoWidth);
-    p.echo.on = roundedIndex (value (echoOn)) > 0;
+    p.echo.timeL = roundedIndex (value (P::echoLTime));
+    p.echo.timeR = roundedIndex (value (P::echoRTime));
+    p.echo.repeatL = value (P::echoLRepeat);
+    p.echo.repeatR = value (P::echoRRepeat);
+    p.echo.amountL = value (P::echoLAmount);
+    p.echo.amountR = value (P::echoRAmount);
+    p.echo.width = value (P::echoWidth);
+    p.echo.on = roundedIndex (value (P::echoOn)) > 0;
     return p;
 }
 

@@ -61,6 +61,20 @@ SampleReader::SampleReader (const SampleData& sample) noexcept
     channels[1] = sample.buffer.getReadPointer (numChannels > 1 ? 1 : 0);
 }
 
+double SampleReader::readRun (double position, double delta, int count, float* left, float* right) const noexcept
+{
+    const float* first = channels[0];
+    const float* second = channels[1];
+    for (int k = 0; k < count; ++k, position += delta)
+    {
+        const int i = (int) position;
+        const auto t = (float) (position - (double) i);
+        left[k] = catmullRom (first[i - 1], first[i], first[i + 1], first[i + 2], t);
+        right[k] = catmullRom (second[i - 1], second[i], second[i + 1], second[i + 2], t);
+    }
+    return position;
+}
+
 StereoValue SampleReader::frameAt (double position) const noexcept
 {
     if (length == 0)

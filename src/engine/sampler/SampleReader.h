@@ -26,6 +26,12 @@ public:
 
     StereoValue frameAt (double position) const noexcept;
 
+    /** Reads count frames as frameAt does, from position on and moving by
+        delta after each, into left and right; returns the position after
+        the last move. Every position read must lie where all four frames of
+        the cubic are inside the sample: 1 <= position <= numFrames - 3. */
+    double readRun (double position, double delta, int count, float* left, float* right) const noexcept;
+
 private:
     const float* channels[2]{};
     int length = 0;

@@ -106,11 +106,8 @@ StereoValue SamplerPart::nextTapeValue() noexcept
     return value;
 }
 
-SampleFrame SamplerPart::nextFrame (const Settings& settings, int i) noexcept
+SampleFrame SamplerPart::playingFrame (const Settings& settings, int i) noexcept
 {
-    if (!hasSample || settings.sample == nullptr)
-        return {};
-
     const StereoValue value = keepLength ? stretch.output (i) : nextTapeValue();
     const float gain = settings.normGain;
     lastMono = (value.left + value.right) * 0.5f * gain;

@@ -46,8 +46,14 @@ public:
         stretcher's n frames. */
     void startSlice (const Settings& settings, const SamplerVoice& voice, int n) noexcept;
 
-    /** Frame i of the current slice (before the sample envelope and sends). */
-    SampleFrame nextFrame (const Settings& settings, int i) noexcept;
+    /** Frame i of the current slice (before the sample envelope and sends).
+        Inline, so that a voice whose sampler is silent pays only the test. */
+    SampleFrame nextFrame (const Settings& settings, int i) noexcept
+    {
+        if (!hasSample || settings.sample == nullptr)
+            return {};
+        return playingFrame (settings, i);
+    }
 
     /** The carrier of the FM Sample Carrier route for the frame just read:
         depth is FM Depth / 10, mod1 the Mod 1 value, carrierInc the carrier's
@@ -62,6 +68,7 @@ public:
 
 private:
     void startStretching (const Settings& settings, const SamplerVoice& voice, const SampleData& sample) noexcept;
+    SampleFrame playingFrame (const Settings& settings, int i) noexcept;
     StereoValue nextTapeValue() noexcept;
 
     StretchState& stretch;

@@ -62,15 +62,37 @@ bool StretchState::runSlice (const NaturalSource& source, int n) noexcept
     stretcher.process (inputs, n, outputs, n);
     if (!ended)
         return true;
+    fadeOutTail (n);
     tailCountdown -= n;
     return tailCountdown > 0;
 }
 
+void StretchState::fadeOutTail (int n) noexcept
+{
+    // The part stops at the first slice whose countdown runs out within it,
+    // so its last frame may fall anywhere in the last longestSlice + 1 frames
+    // of the countdown; by then the output has faded out linearly. The fade
+    // takes the stretcher's smear of the sample's end and the last few
+    // frames of the sample itself.
+    for (int i = 0; i < n; ++i)
+    {
+        const int left = tailCountdown - i - (longestSlice + 1);
+        if (left < fadeFrames)
+        {
+            const float gain = (float) std::max (left, 0) / (float) fadeFrames;
+            outL[(size_t) i] *= gain;
+            outR[(size_t) i] *= gain;
+        }
+    }
+}
+
 void StretchState::readNatural (const NaturalSource& source, int n) noexcept
 {
-    // After the end the stretcher is fed silence, so that what it still holds
-    // of the sample comes out.
-    for (int i = 0; i < n; ++i)
+    // Runs of frames that meet neither an end of the region nor an edge of
+    // the sample are read in one go; the frames around them one by one.
+    // After the end the stretcher is fed silence, so that what it still
+    // holds of the sample comes out.
+    for (int i = 0; i < n;)
     {
         if (ended)
         {
@@ -78,15 +100,38 @@ void StretchState::readNatural (const NaturalSource& source, int n) noexcept
             std::fill (inR.begin() + i, inR.begin() + n, 0.0f);
             return;
         }
-        const StereoValue frame = source.reader.frameAt (readPos);
-        inL[(size_t) i] = frame.left;
-        inR[(size_t) i] = frame.right;
-        readPos += readDir * source.step;
-        if (!source.region.keepInside (readPos, readDir))
+        const int run = clearRun (source, n - i);
+        if (run > 0)
         {
-            ended = true;
-            tailCountdown = tailFrames();
+            readPos = source.reader.readRun (readPos, readDir * source.step, run, inL.data() + i, inR.data() + i);
+            i += run;
         }
+        else
+            readFrame (source, i++);
+    }
+}
+
+int StretchState::clearRun (const NaturalSource& source, int wanted) const noexcept
+{
+    // One frame is kept in hand against the rounding of the running sum.
+    const double lowest = std::max (source.region.lo, 1.0);
+    const double highest = std::min (source.region.hi, source.reader.numFrames() - 3.0);
+    if (!(readPos >= lowest && readPos <= highest))
+        return 0;
+    const double room = readDir > 0 ? highest - readPos : readPos - lowest;
+    return (int) std::clamp (std::floor (room / source.step) - 1.0, 0.0, (double) wanted);
+}
+
+void StretchState::readFrame (const NaturalSource& source, int i) noexcept
+{
+    const StereoValue frame = source.reader.frameAt (readPos);
+    inL[(size_t) i] = frame.left;
+    inR[(size_t) i] = frame.right;
+    readPos += readDir * source.step;
+    if (!source.region.keepInside (readPos, readDir))
+    {
+        ended = true;
+        tailCountdown = tailFrames();
     }
 }
 } // namespace Vespra

@@ -23,8 +23,8 @@ struct NaturalSource
     with the sample's first frames so that its first output frame is the
     sample's start; each slice then feeds as many frames as it takes, and after
     the region has been read through (Loop Off) the stretcher is fed silence
-    until its delayed output has played out. Configured and sized in prepare,
-    so the audio thread never allocates for it. */
+    until its delayed output has played out, fading out over its last frames.
+    Configured and sized in prepare, so the audio thread never allocates for it. */
 class StretchState
 {
 public:
@@ -51,8 +51,8 @@ public:
         latency's frames processed and their output thrown away. */
     void prime (const NaturalSource& source) noexcept;
 
-    /** One slice: reads n (1..32) natural-rate frames and takes n output
-        frames. Returns false once the tail after the end has played out. */
+    /** One slice: reads n (1..longestSlice) natural-rate frames and takes n
+        output frames. Returns false once the tail after the end has played out. */
     bool runSlice (const NaturalSource& source, int n) noexcept;
 
     /** Output frame i of the current slice. */
@@ -67,8 +67,13 @@ public:
 
 private:
     static constexpr int tailMargin = 64;
+    static constexpr int longestSlice = 32; // frames that runSlice takes at most
+    static constexpr int fadeFrames = 128; // 2.9 ms at 44.1 kHz
 
     void readNatural (const NaturalSource& source, int n) noexcept;
+    int clearRun (const NaturalSource& source, int wanted) const noexcept;
+    void readFrame (const NaturalSource& source, int i) noexcept;
+    void fadeOutTail (int n) noexcept;
     void warmUp() noexcept;
 
     Stretcher stretcher;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 namespace Vespra
@@ -9,7 +10,15 @@ namespace Vespra
     above their neighbours (the tops of the partials) are joined by straight
     lines, so that the envelope neither sags between partials nor fills the
     valleys between formants, and a moving average over three bands takes off
-    the corners. prepare allocates; analyse and levelAt never do. */
+    the corners. Beyond the outermost tops the envelope is held flat.
+    A formant is drawn by several partials. Tops more than 60 dB below the
+    loudest band (the window's leakage, a far noise floor) do not count, nor
+    does a top that stands more than 30 dB above the tops on either side of
+    it (a lone partial over noise): it takes the envelope of what surrounds
+    it, so that it keeps its level against that when it moves. Only when
+    nothing else is left do lone partials draw the envelope, which is then
+    flat between and around them.
+    prepare allocates; analyse and levelAt never do. */
 class SpectralEnvelope
 {
 public:
@@ -20,16 +29,29 @@ public:
     void analyse (const float* power) noexcept;
 
     /** Log power of the envelope at a fractional bin; ends held flat. */
-    float levelAt (double bin) const noexcept;
+    float levelAt (double bin) const noexcept
+    {
+        const float position = std::clamp ((float) (bin * bandsPerBin) - 0.5f, 0.0f, lastBand);
+        const auto below = (size_t) position;
+        return level[below] + (level[below + 1] - level[below]) * (position - (float) below);
+    }
 
 private:
     void takeBandMaxima (const float* power) noexcept;
-    bool standsOut (int band) const noexcept;
-    void joinTops() noexcept;
+    void findTops() noexcept;
+    bool standsAlone (int index) const noexcept; // index into tops
+    void joinTops (bool includeLoneTops) noexcept;
+    void drawLine (int from, int to) noexcept;
     void smooth() noexcept;
 
     int binCount = 0;
+    int numBands = 0;
     int binsPerBand = 1;
+    double bandsPerBin = 1;
+    float lastBand = 0; // index of the last band
+    float loudest = 0; // log power of the loudest band
     std::vector<float> level, scratch;
+    std::vector<int> tops; // bands, in rising order
+    int numTops = 0;
 };
 } // namespace Vespra

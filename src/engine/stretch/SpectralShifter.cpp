@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace Vespra
 {
@@ -12,6 +14,7 @@ namespace
     using PhaseMath::angleOf;
     using PhaseMath::twoPi;
     using PhaseMath::unitPhasor;
+    using PhaseMath::wrapTurns;
 
     constexpr float onsetJump = 4.0f; // power ratio (6 dB) between frames that restarts a peak's phase
     constexpr float peakFloor = 1.0e-12f; // peaks more than 120 dB below the loudest bin are ignored
@@ -20,27 +23,87 @@ namespace
     constexpr double maxBoostDb = 20.0; // formant correction limits: a quiet band (noise, an empty
     constexpr double maxCutDb = 60.0; // top octave) moved down is not lifted into hearing
     constexpr double nepersPerDb = 0.11512925464970229; // ln 10 / 20
-    constexpr float tinyPower = 1.0e-30f;
+    constexpr double loudnessMemory = 0.5; // share of the earlier frames' energies kept at each frame
+
+    /** A channel's power and turn (now times the conjugate of before) per
+        bin, added to what the sums hold, or in their place for the first
+        channel; now and before hold interleaved parts. */
+    void sumPowerAndTurns (const float* __restrict now,
+                           const float* __restrict before,
+                           int count,
+                           bool firstChannel,
+                           float* __restrict power,
+                           float* __restrict turnRe,
+                           float* __restrict turnIm) noexcept
+    {
+        for (int bin = 0; bin < count; ++bin)
+        {
+            const float re = now[2 * bin], im = now[2 * bin + 1];
+            const float oldRe = before[2 * bin], oldIm = before[2 * bin + 1];
+            const float binPower = re * re + im * im;
+            const float binTurnRe = re * oldRe + im * oldIm;
+            const float binTurnIm = im * oldRe - re * oldIm;
+            power[bin] = firstChannel ? binPower : power[bin] + binPower;
+            turnRe[bin] = firstChannel ? binTurnRe : turnRe[bin] + binTurnRe;
+            turnIm[bin] = firstChannel ? binTurnIm : turnIm[bin] + binTurnIm;
+        }
+    }
 
     std::complex<float> crossProduct (const fftwf_complex& a, const fftwf_complex& b)
     {
         return { a[0] * b[0] + a[1] * b[1], a[1] * b[0] - a[0] * b[1] }; // a * conj (b)
     }
 
-    /** Adds turn times the input at a fractional bin: the two bins' complex
-        mean weighted by the fraction, brought to their mean power so that
-        neither partly cancelling phases (noise, an impulse off the frame's
-        centre) nor the lobe's curve between them loses level. */
-    void addTurned (fftwf_complex& out, const fftwf_complex* in, int source, float second, float turnRe, float turnIm)
+    int ceilToInt (double x)
     {
-        const float first = 1.0f - second;
-        const float re = first * in[source][0] + second * in[source + 1][0];
-        const float im = first * in[source][1] + second * in[source + 1][1];
-        const float wanted = first * (in[source][0] * in[source][0] + in[source][1] * in[source][1])
-                             + second * (in[source + 1][0] * in[source + 1][0] + in[source + 1][1] * in[source + 1][1]);
-        const float scale = std::sqrt (wanted / (re * re + im * im + tinyPower));
-        out[0] += scale * (turnRe * re - turnIm * im);
-        out[1] += scale * (turnRe * im + turnIm * re);
+        const int whole = (int) x;
+        return whole + (whole < x ? 1 : 0);
+    }
+
+    /** e^x in place for x within +-80, within 1e-6: 2^(x log2 e) split into a
+        whole power, put straight into the exponent bits, and a fraction
+        within +-1/2, whose power comes from a polynomial (Taylor series of
+        e^(f ln 2)). Written without branches or calls, so that it vectorises. */
+    void exponentials (float* values, int count) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const float power = values[i] * 1.44269504f;
+            const auto whole = (int) (power + (power < 0.0f ? -0.5f : 0.5f));
+            const float f = (power - (float) whole) * 0.693147181f;
+            const float fraction = 1.0f + f * (1.0f + f * (0.5f + f * (0.166666667f + f * (0.0416666667f + f * (0.00833333333f + f * 0.00138888889f)))));
+            const auto exponentBits = (uint32_t) (whole + 127) << 23;
+            float scale;
+            std::memcpy (&scale, &exponentBits, sizeof (scale));
+            values[i] = fraction * scale;
+        }
+    }
+
+    /** Angles of complex values given as parts; the arrays do not overlap. */
+    void anglesOf (const float* __restrict re, const float* __restrict im, float* __restrict angles, int count) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+            angles[i] = angleOf (re[i], im[i]);
+    }
+
+    /** From the turns at the peaks and beside them: which peaks are not
+        sinusoids (the turns differ by more than maxSpread) and how far each
+        one's frequency lies from its bin (binsPerRadian per radian of turn
+        beyond the bin's expected one). */
+    void classifyTurns (const float* __restrict turn,
+                        const float* __restrict beside,
+                        const float* __restrict expected,
+                        float maxSpread,
+                        float binsPerRadian,
+                        int* __restrict impulsive,
+                        float* __restrict deviation,
+                        int count) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            impulsive[i] = std::abs (wrapTurns (beside[i] - turn[i])) > maxSpread ? 1 : 0;
+            deviation[i] = wrapTurns (turn[i] - expected[i]) * binsPerRadian;
+        }
     }
 } // namespace
 
@@ -52,6 +115,7 @@ void SpectralShifter::prepare (int channels, int size, int hop, double sampleRat
     numBins = size / 2 + 1;
     const double binHz = sampleRate / size;
     maxGap = std::max (4, (int) std::lround (maxGapHz / binHz));
+    maxSpread = (float) (impulsiveSpread * twoPi * hop / size);
     current.clear();
     previous.clear();
     for (int channel = 0; channel < channels; ++channel)
@@ -67,7 +131,12 @@ void SpectralShifter::prepare (int channels, int size, int hop, double sampleRat
     binAdvanceStep = 0.0;
     peaks.assign ((size_t) numBins, Peak{});
     standsOut.assign ((size_t) numBins, 0);
+    for (auto* list : { &binTurnRe, &binTurnIm, &turnRe, &turnIm, &besideRe, &besideIm, &turnAngle, &besideAngle, &expectedTurn, &deviation })
+        list->assign ((size_t) numBins, 0.0f);
+    impulsive.assign ((size_t) numBins, 0);
+    formantGains.assign ((size_t) numBins, 1.0f);
     envelope.prepare (numBins, binHz);
+    routing.prepare (numBins);
     reset();
 }
 
@@ -78,6 +147,7 @@ void SpectralShifter::reset() noexcept
     std::fill (previousPower.begin(), previousPower.end(), 0.0f);
     std::fill (previousRotation.begin(), previousRotation.end(), 1.0f);
     frameTranspose = lastTranspose = 1;
+    plainEnergy = correctedEnergy = 0.0;
     numPeaks = 0;
     sounded = false;
 }
@@ -85,7 +155,6 @@ void SpectralShifter::reset() noexcept
 bool SpectralShifter::analyse (double transpose, double envelopeFactor) noexcept
 {
     frameTranspose = transpose;
-    inverseTranspose = (float) (1.0 / transpose);
     const float loudest = measurePower();
     numPeaks = 0;
     if (loudest > 0.0f)
@@ -94,29 +163,30 @@ bool SpectralShifter::analyse (double transpose, double envelopeFactor) noexcept
     if (!sounded)
         return false;
     findRegions();
-    updateBinAdvance (transpose);
+    countLandingPeaks();
+    updateBinAdvance();
+    measureTurns();
+    extraTurnPerBin = ((lastTranspose + transpose) * 0.5 - 1.0) * twoPi * hopSize / fftSize;
+
+    for (int index = 0; index < numLanding; ++index)
+        locatePeak (index);
     const bool correctFormants = envelopeFactor != transpose;
     if (correctFormants)
-        envelope.analyse (powerBins());
-    for (int index = 0; index < numPeaks; ++index)
-        placePeak (peaks[(size_t) index], transpose, envelopeFactor, correctFormants);
+        measureFormantGains (envelopeFactor);
+    routing.clear();
+    Energies frame;
+    for (int index = 0; index < numLanding; ++index)
+        placePeak (index, correctFormants, frame);
+    keepLoudness (correctFormants, frame);
+
     // Output bins that no region maps onto restart unturned.
-    std::fill (rotation.begin() + peaks[(size_t) numPeaks - 1].cellEnd, rotation.end(), 1.0f);
+    std::fill (rotation.begin() + std::min (ceilToInt (numBins * transpose), numBins), rotation.end(), 1.0f);
     return true;
 }
 
-void SpectralShifter::synthesise (int channel, fftwf_complex* out) const noexcept
+void SpectralShifter::synthesise (int channel, fftwf_complex* out) noexcept
 {
-    std::fill_n (&out[0][0], 2 * numBins, 0.0f);
-    const fftwf_complex* in = current[(size_t) channel].get();
-    for (int index = 0; index < numPeaks; ++index)
-    {
-        const Peak& peak = peaks[(size_t) index];
-        if (peak.stretched)
-            addStretched (peak, in, out);
-        else
-            addShifted (peak, in, out);
-    }
+    routing.apply (current[(size_t) channel].get(), out, numBins, loudnessScale);
 }
 
 void SpectralShifter::finishFrame() noexcept
@@ -130,15 +200,22 @@ void SpectralShifter::finishFrame() noexcept
 
 float SpectralShifter::measurePower() noexcept
 {
+    // Power and the turn since the last frame (the current bin times the
+    // conjugate of the previous one), summed over the channels, in loops
+    // over whole spectra that vectorise.
     float* sum = powerBins();
-    std::fill_n (sum, numBins, 0.0f);
-    for (const auto& channel : current)
-    {
-        const fftwf_complex* bins = channel.get();
-        for (int bin = 0, count = numBins; bin < count; ++bin)
-            sum[bin] += bins[bin][0] * bins[bin][0] + bins[bin][1] * bins[bin][1];
-    }
-    return *std::max_element (sum, sum + numBins);
+    for (int channel = 0; channel < numChannels; ++channel)
+        sumPowerAndTurns (&current[(size_t) channel][0][0], &previous[(size_t) channel][0][0], numBins, channel == 0, sum, binTurnRe.data(), binTurnIm.data());
+
+    // Four running maxima, so that no comparison waits for the one before.
+    float loudest[4]{};
+    int bin = 0;
+    for (; bin + 4 <= numBins; bin += 4)
+        for (int lane = 0; lane < 4; ++lane)
+            loudest[lane] = std::max (loudest[lane], sum[bin + lane]);
+    for (; bin < numBins; ++bin)
+        loudest[0] = std::max (loudest[0], sum[bin]);
+    return std::max (std::max (loudest[0], loudest[1]), std::max (loudest[2], loudest[3]));
 }
 
 void SpectralShifter::findPeaks (float floor) noexcept
@@ -146,7 +223,8 @@ void SpectralShifter::findPeaks (float floor) noexcept
     // A peak stands above three bins on either side (a sinusoid's main lobe
     // spans about as many); long flat stretches (an impulse's spectrum) get
     // one every maxGap bins so that they still move. The comparisons run
-    // first over all bins, without branches, so that they vectorise.
+    // over all bins in a loop that vectorises, the bins that stand out are
+    // gathered without branches, and only the gaps between them are looked at.
     const float* level = powerBins();
     int* stands = standsOut.data();
     for (int bin = 0, count = numBins; bin < count; ++bin)
@@ -155,14 +233,22 @@ void SpectralShifter::findPeaks (float floor) noexcept
         stands[bin] = (here > floor) & (here > level[bin - 1]) & (here > level[bin - 2]) & (here > level[bin - 3])
                       & (here >= level[bin + 1]) & (here >= level[bin + 2]) & (here >= level[bin + 3]);
     }
-    int lastPeak = -1;
+    int standing = 0;
     for (int bin = 0; bin < numBins; ++bin)
     {
-        if (stands[bin] != 0 || bin - lastPeak >= maxGap)
-        {
-            peaks[(size_t) numPeaks++].bin = bin;
-            lastPeak = bin;
-        }
+        const int standsHere = stands[bin];
+        stands[standing] = bin;
+        standing += standsHere;
+    }
+    int lastPeak = -1;
+    numPeaks = 0;
+    for (int index = 0; index <= standing; ++index)
+    {
+        const int next = index < standing ? stands[index] : numBins;
+        for (int filler = lastPeak + maxGap; filler < next; filler += maxGap)
+            peaks[(size_t) numPeaks++].bin = lastPeak = filler;
+        if (next < numBins)
+            peaks[(size_t) numPeaks++].bin = lastPeak = next;
     }
 }
 
@@ -174,77 +260,162 @@ void SpectralShifter::findRegions() noexcept
     {
         Peak& left = peaks[(size_t) index - 1];
         Peak& right = peaks[(size_t) index];
-        const auto quietest = std::min_element (level + left.bin + 1, level + right.bin + 1);
-        left.regionEnd = right.regionStart = (int) (quietest - level);
+        int quietest = left.bin + 1;
+        float lowest = level[quietest];
+        for (int bin = quietest + 1; bin <= right.bin; ++bin)
+        {
+            const bool lower = level[bin] < lowest;
+            lowest = lower ? level[bin] : lowest;
+            quietest = lower ? bin : quietest;
+        }
+        left.regionEnd = right.regionStart = quietest;
     }
     peaks[(size_t) numPeaks - 1].regionEnd = numBins;
 }
 
-void SpectralShifter::placePeak (Peak& peak, double transpose, double envelopeFactor, bool correctFormants) noexcept
+void SpectralShifter::countLandingPeaks() noexcept
 {
-    const int bin = peak.bin;
-    const bool onset = powerBins()[bin] > onsetJump * previousPower[(size_t) bin];
-    peak.cellStart = std::clamp ((int) std::ceil (peak.regionStart * transpose), 0, numBins);
-    peak.cellEnd = std::clamp ((int) std::ceil (peak.regionEnd * transpose), 0, numBins);
-    peak.stretched = isImpulsive (bin);
-    const double sourceBin = peak.stretched ? bin : onset ? interpolatedBin (bin)
-                                                          : phaseAdvanceBin (bin);
-    peak.gain = correctFormants ? (float) formantGain (sourceBin, sourceBin * transpose, envelopeFactor) : 1.0f;
-    if (peak.stretched)
-        stretchRegion (peak, transpose, onset);
-    else
-        shiftRegion (peak, sourceBin, transpose, onset);
+    // Regions that start at or above the Nyquist frequency once transposed
+    // give nothing and set no rotation: they are left out from here on.
+    // Regions run in rising order, so those that land come first.
+    numLanding = 0;
+    while (numLanding < numPeaks && ceilToInt (peaks[(size_t) numLanding].regionStart * frameTranspose) < numBins)
+        ++numLanding;
 }
 
-void SpectralShifter::shiftRegion (Peak& peak, double sourceBin, double transpose, bool onset) noexcept
+void SpectralShifter::measureTurns() noexcept
+{
+    // All bins of a sinusoid's lobe turn at the sinusoid's frequency; the
+    // bins of an impulse or of noise each turn at their own, a bin apart
+    // being 2 pi hop / fftSize more. The true frequency follows from the
+    // turn beyond the bin's own, unambiguous within fftSize / (2 hop) bins.
+    for (int index = 0; index < numLanding; ++index)
+    {
+        const int bin = peaks[(size_t) index].bin;
+        const int beside = bin + 1 < numBins ? bin + 1 : bin - 1;
+        turnRe[(size_t) index] = binTurnRe[(size_t) bin];
+        turnIm[(size_t) index] = binTurnIm[(size_t) bin];
+        besideRe[(size_t) index] = binTurnRe[(size_t) beside];
+        besideIm[(size_t) index] = binTurnIm[(size_t) beside];
+        expectedTurn[(size_t) index] = (float) (twoPi * ((bin * hopSize) & (fftSize - 1)) / fftSize); // fftSize is a power of two
+    }
+    anglesOf (turnRe.data(), turnIm.data(), turnAngle.data(), numLanding);
+    anglesOf (besideRe.data(), besideIm.data(), besideAngle.data(), numLanding);
+    classifyTurns (turnAngle.data(), besideAngle.data(), expectedTurn.data(), maxSpread, (float) (fftSize / (twoPi * hopSize)), impulsive.data(), deviation.data(), numLanding);
+}
+
+void SpectralShifter::locatePeak (int index) noexcept
+{
+    // A sinusoid's frequency from its turn, or, where there is no telling
+    // turn (an onset), from the shape of its lobe; a stretched region moves
+    // from its peak's bin.
+    Peak& peak = peaks[(size_t) index];
+    peak.onset = powerBins()[peak.bin] > onsetJump * previousPower[(size_t) peak.bin];
+    peak.sourceBin = impulsive[(size_t) index] != 0 ? peak.bin
+                     : peak.onset                   ? interpolatedBin (peak.bin)
+                                                    : peak.bin + (double) deviation[(size_t) index];
+}
+
+void SpectralShifter::measureFormantGains (double envelopeFactor) noexcept
+{
+    // Half the change of log power, limited: the amplitude's change in nepers.
+    envelope.analyse (powerBins());
+    const auto boost = (float) (maxBoostDb * nepersPerDb), cut = (float) (-maxCutDb * nepersPerDb);
+    const double movedBy = frameTranspose / envelopeFactor;
+    for (int index = 0; index < numLanding; ++index)
+    {
+        const double sourceBin = peaks[(size_t) index].sourceBin;
+        const float change = 0.5f * (envelope.levelAt (sourceBin * movedBy) - envelope.levelAt (sourceBin));
+        formantGains[(size_t) index] = std::clamp (change, cut, boost);
+    }
+    exponentials (formantGains.data(), numLanding);
+}
+
+void SpectralShifter::placePeak (int index, bool correctFormants, Energies& frame) noexcept
+{
+    const Peak& peak = peaks[(size_t) index];
+    const int cellStart = std::min (ceilToInt (peak.regionStart * frameTranspose), numBins);
+    const int cellEnd = std::min (ceilToInt (peak.regionEnd * frameTranspose), numBins);
+    const float formant = correctFormants ? formantGains[(size_t) index] : 1.0f;
+    const double energy = impulsive[(size_t) index] != 0 ? routeStretched (peak, cellStart, cellEnd, formant / (float) std::sqrt (frameTranspose))
+                                                         : routeShifted (peak, cellStart, cellEnd, formant);
+    frame.plain += energy;
+    frame.corrected += energy * formant * formant;
+}
+
+double SpectralShifter::routeShifted (const Peak& peak, int cellStart, int cellEnd, float gain) noexcept
 {
     // An event at time t from the frame's centre turns the phase by
     // slope = -2 pi t / fftSize per bin; a region moved by shift bins must
     // turn by shift times that, or the event moves in time.
-    const double shift = sourceBin * (transpose - 1.0);
-    peak.rotation = std::complex<float> (onset ? unitPhasor (shift * phaseSlope (peak.bin))
-                                               : trackedRotation (sourceBin, transpose));
-    std::fill (rotation.begin() + peak.cellStart, rotation.begin() + peak.cellEnd, peak.rotation);
+    const double shift = peak.sourceBin * (frameTranspose - 1.0);
+    const auto turn = peak.onset ? std::complex<float> (unitPhasor (shift * phaseSlope (peak.bin)))
+                                 : trackedRotation (peak.sourceBin);
+    std::fill (rotation.begin() + cellStart, rotation.begin() + cellEnd, turn);
     const double offset = std::floor (-shift);
-    peak.sourceOffset = (int) offset;
-    peak.sourceFraction = (float) (-shift - offset);
-    peak.outputStart = std::clamp (peak.regionStart - peak.sourceOffset, 0, numBins);
-    peak.outputEnd = std::clamp (peak.regionEnd - peak.sourceOffset, 0, numBins);
+    const int sourceOffset = (int) offset;
+    const int outputStart = std::clamp (peak.regionStart - sourceOffset, 0, numBins);
+    const int outputEnd = std::clamp (peak.regionEnd - sourceOffset, 0, numBins);
+    return routing.addShifted (outputStart, outputEnd, sourceOffset, (float) (-shift - offset), turn * gain, powerBins());
 }
 
-void SpectralShifter::stretchRegion (Peak& peak, double transpose, bool onset) noexcept
+double SpectralShifter::routeStretched (const Peak& peak, int cellStart, int cellEnd, float gain) noexcept
 {
     // Output bin k reads the input at k / transpose, a shift of
     // k (1 - 1 / transpose) bins, and turns on its own: restarted from the
     // group delay as above, or else advanced by the extra phase of its
     // transposed frequency since the last frame, which for an impulse comes
-    // to the same.
-    peak.gain /= (float) std::sqrt (transpose);
-    peak.outputStart = peak.cellStart;
-    peak.outputEnd = peak.cellEnd;
-    if (onset)
+    // to the same. Its power is spread over transpose times the bins.
+    if (peak.onset)
     {
-        const double turnPerBin = phaseSlope (peak.bin) * (1.0 - 1.0 / transpose);
-        auto turn = unitPhasor (turnPerBin * peak.cellStart);
+        const double turnPerBin = phaseSlope (peak.bin) * (1.0 - 1.0 / frameTranspose);
+        const auto first = unitPhasor (turnPerBin * cellStart);
         const auto step = unitPhasor (turnPerBin);
-        for (int bin = peak.cellStart; bin < peak.cellEnd; ++bin, turn *= step)
-            rotation[(size_t) bin] = std::complex<float> (turn);
-        return;
+        double re = first.real(), im = first.imag();
+        for (int bin = cellStart; bin < cellEnd; ++bin)
+        {
+            rotation[(size_t) bin] = { (float) re, (float) im };
+            const double turnedRe = re * step.real() - im * step.imag();
+            im = re * step.imag() + im * step.real();
+            re = turnedRe;
+        }
     }
-    const double landingPerBin = lastTranspose / transpose;
-    for (int bin = peak.cellStart; bin < peak.cellEnd; ++bin)
+    else
     {
-        const int landing = std::min ((int) (bin * landingPerBin + 0.5), numBins - 1);
-        rotation[(size_t) bin] = previousRotation[(size_t) landing] * binAdvance[(size_t) bin];
+        const double landingPerBin = lastTranspose / frameTranspose;
+        for (int bin = cellStart; bin < cellEnd; ++bin)
+        {
+            const int landing = std::min ((int) (bin * landingPerBin + 0.5), numBins - 1);
+            rotation[(size_t) bin] = previousRotation[(size_t) landing] * binAdvance[(size_t) bin];
+        }
     }
+    const auto step = (float) (1.0 / frameTranspose);
+    return routing.addStretched (cellStart, cellEnd, step, rotation.data(), gain, powerBins()) * step;
 }
 
-void SpectralShifter::updateBinAdvance (double transpose) noexcept
+void SpectralShifter::keepLoudness (bool correctFormants, const Energies& frame) noexcept
+{
+    // The formant gains move level between the partials; the frame as a
+    // whole keeps the energy it has without them. Both energies are smoothed
+    // over frames (in favour of the louder), so that the scale follows the
+    // sound's spectrum, not each frame's detail.
+    if (!correctFormants)
+    {
+        plainEnergy = correctedEnergy = 0.0;
+        loudnessScale = 1.0f;
+        return;
+    }
+    plainEnergy = loudnessMemory * plainEnergy + frame.plain;
+    correctedEnergy = loudnessMemory * correctedEnergy + frame.corrected;
+    loudnessScale = correctedEnergy > 0.0 ? (float) std::sqrt (plainEnergy / correctedEnergy) : 1.0f;
+}
+
+void SpectralShifter::updateBinAdvance() noexcept
 {
     // Bin k of a stretched region sounds the input's k / transpose, which
     // gains (transpose - 1) k / transpose bins' worth of phase in a hop more
     // than it did at the input; the table is redone only when that changes.
-    const double advancePerBin = ((lastTranspose + transpose) * 0.5 - 1.0) / transpose * twoPi * hopSize / fftSize;
+    const double advancePerBin = ((lastTranspose + frameTranspose) * 0.5 - 1.0) / frameTranspose * twoPi * hopSize / fftSize;
     if (advancePerBin == binAdvanceStep)
         return;
     binAdvanceStep = advancePerBin;
@@ -257,54 +428,6 @@ void SpectralShifter::updateBinAdvance (double transpose) noexcept
     }
 }
 
-void SpectralShifter::addShifted (const Peak& peak, const fftwf_complex* in, fftwf_complex* out) const noexcept
-{
-    const float turnRe = peak.rotation.real() * peak.gain;
-    const float turnIm = peak.rotation.imag() * peak.gain;
-    for (int bin = peak.outputStart; bin < peak.outputEnd; ++bin)
-        addTurned (out[bin], in, bin + peak.sourceOffset, peak.sourceFraction, turnRe, turnIm);
-}
-
-void SpectralShifter::addStretched (const Peak& peak, const fftwf_complex* in, fftwf_complex* out) const noexcept
-{
-    const float step = inverseTranspose;
-    for (int bin = peak.outputStart; bin < peak.outputEnd; ++bin)
-    {
-        const float position = (float) bin * step;
-        const int source = (int) position;
-        const auto turn = rotation[(size_t) bin] * peak.gain;
-        addTurned (out[bin], in, source, position - (float) source, turn.real(), turn.imag());
-    }
-}
-
-std::complex<float> SpectralShifter::frameTurn (int bin) const noexcept
-{
-    std::complex<float> turn;
-    for (int channel = 0; channel < numChannels; ++channel)
-        turn += crossProduct (current[(size_t) channel].get()[bin], previous[(size_t) channel].get()[bin]);
-    return turn;
-}
-
-double SpectralShifter::phaseAdvanceBin (int bin) const noexcept
-{
-    // The true frequency from the phase turned since the last frame, which
-    // is unambiguous within fftSize / (2 hop) bins of the bin's centre.
-    const auto turn = frameTurn (bin);
-    const double expected = twoPi * (double) ((bin * hopSize) & (fftSize - 1)) / fftSize; // fftSize is a power of two
-    const double deviation = PhaseMath::wrap (angleOf (turn) - expected);
-    return bin + deviation * fftSize / (twoPi * hopSize);
-}
-
-bool SpectralShifter::isImpulsive (int bin) const noexcept
-{
-    // All bins of a sinusoid's lobe turn at the sinusoid's frequency; the
-    // bins of an impulse or of noise each turn at their own, a bin apart
-    // being 2 pi hop / fftSize more.
-    const int beside = bin + 1 < numBins ? bin + 1 : bin - 1;
-    const double difference = angleOf (frameTurn (beside) * std::conj (frameTurn (bin)));
-    return std::abs (difference) > impulsiveSpread * twoPi * hopSize / fftSize;
-}
-
 double SpectralShifter::interpolatedBin (int bin) const noexcept
 {
     // Parabola through the log power of the peak and its neighbours, for a
@@ -313,11 +436,11 @@ double SpectralShifter::interpolatedBin (int bin) const noexcept
         return bin;
     const float* level = powerBins();
     const float floor = level[bin] * peakFloor;
-    const double left = std::log (level[bin - 1] + floor);
-    const double centre = std::log (level[bin] + floor);
-    const double right = std::log (level[bin + 1] + floor);
-    const double curvature = left - 2.0 * centre + right;
-    return curvature < 0.0 ? bin + 0.5 * (left - right) / curvature : bin;
+    const float centre = level[bin] + floor;
+    const float left = std::log ((level[bin - 1] + floor) / centre); // relative to the centre
+    const float right = std::log ((level[bin + 1] + floor) / centre);
+    const float curvature = left + right;
+    return curvature < 0.0f ? bin + 0.5 * (left - right) / curvature : bin;
 }
 
 double SpectralShifter::phaseSlope (int bin) const noexcept
@@ -335,19 +458,18 @@ double SpectralShifter::phaseSlope (int bin) const noexcept
     return angleOf (slope);
 }
 
-std::complex<double> SpectralShifter::trackedRotation (double sourceBin, double transpose) const noexcept
+std::complex<float> SpectralShifter::trackedRotation (double sourceBin) const noexcept
 {
     // The offset continues from where this peak's partial landed in the last
-    // frame, turned by the extra phase its transposed frequency gains in a hop.
-    const int landing = std::clamp ((int) std::lround (sourceBin * lastTranspose), 0, numBins - 1);
-    const double extraTurn = ((lastTranspose + transpose) * 0.5 - 1.0) * twoPi * sourceBin * hopSize / fftSize;
-    const auto turned = std::complex<double> (previousRotation[(size_t) landing]) * unitPhasor (extraTurn);
-    return turned / std::sqrt (std::norm (turned));
+    // frame, turned by the extra phase its transposed frequency gains in a
+    // hop. One Newton step keeps the product on the unit circle.
+    const int landing = std::clamp ((int) (sourceBin * lastTranspose + 0.5), 0, numBins - 1);
+    const auto before = previousRotation[(size_t) landing];
+    const auto extra = unitPhasor (extraTurnPerBin * sourceBin);
+    const auto re = (float) (before.real() * extra.real() - before.imag() * extra.imag());
+    const auto im = (float) (before.real() * extra.imag() + before.imag() * extra.real());
+    const float unitScale = 1.5f - 0.5f * (re * re + im * im);
+    return { re * unitScale, im * unitScale };
 }
 
-double SpectralShifter::formantGain (double sourceBin, double outputBin, double envelopeFactor) const noexcept
-{
-    const double change = 0.5 * (envelope.levelAt (outputBin / envelopeFactor) - envelope.levelAt (sourceBin));
-    return std::exp (std::clamp (change, -maxCutDb * nepersPerDb, maxBoostDb * nepersPerDb));
-}
 } // namespace Vespra

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BinRouting.h"
 #include "RealFft.h"
 #include "SpectralEnvelope.h"
 
@@ -22,10 +23,14 @@ namespace Vespra
       bins it maps to, turned so that its group delay, and with it the time
       of an attack, stays, and scaled by 1 / sqrt (factor) so that noise
       keeps the level it has on tape at that speed.
+    With the formants kept, each region is scaled by the spectral envelope at
+    its new frequency over that at its old, and the frame as a whole keeps the
+    energy it would have without that correction.
     Peaks come from the power summed over the channels and every channel turns
     by the same rotations, so a stereo image keeps its phase differences.
-    Nothing lands above the Nyquist frequency. prepare allocates; nothing else
-    does. Audio thread after prepare. */
+    Nothing lands above the Nyquist frequency. The phase measures of all peaks
+    run together in loops over arrays, which vectorise. prepare allocates;
+    nothing else does. Audio thread after prepare. */
 class SpectralShifter
 {
 public:
@@ -42,7 +47,7 @@ public:
     bool analyse (double transpose, double envelopeFactor) noexcept;
 
     /** A channel's shifted spectrum after analyse. */
-    void synthesise (int channel, fftwf_complex* out) const noexcept;
+    void synthesise (int channel, fftwf_complex* out) noexcept;
 
     /** Keeps this frame as the one that the next frame's phases are measured against. */
     void finishFrame() noexcept;
@@ -52,15 +57,15 @@ private:
     {
         int bin = 0;
         int regionStart = 0, regionEnd = 0; // input bins [start, end)
-        int cellStart = 0, cellEnd = 0; // output bins [start, end) that the region maps onto
-        bool stretched = false;
-        int outputStart = 0, outputEnd = 0; // output bins [start, end) written
-        // Shifted: output bin k reads input bins k + offset and k + offset + 1,
-        // the second with weight sourceFraction.
-        int sourceOffset = 0;
-        float sourceFraction = 0;
-        std::complex<float> rotation{ 1.0f, 0.0f }; // shifted: unit, for the whole region
-        float gain = 1;
+        bool onset = false; // jumped in power since the last frame
+        double sourceBin = 0; // the frequency that moves, in bins
+    };
+
+    /** What the regions of a frame bring to the output, as power summed
+        over the channels: as they are, and with their formant gains. */
+    struct Energies
+    {
+        double plain = 0, corrected = 0;
     };
 
     float* powerBins() noexcept { return power.data() + guardBins; }
@@ -68,26 +73,27 @@ private:
     float measurePower() noexcept;
     void findPeaks (float floor) noexcept;
     void findRegions() noexcept;
-    void placePeak (Peak& peak, double transpose, double envelopeFactor, bool correctFormants) noexcept;
-    void shiftRegion (Peak& peak, double sourceBin, double transpose, bool onset) noexcept;
-    void stretchRegion (Peak& peak, double transpose, bool onset) noexcept;
-    void updateBinAdvance (double transpose) noexcept;
-    void addShifted (const Peak& peak, const fftwf_complex* in, fftwf_complex* out) const noexcept;
-    void addStretched (const Peak& peak, const fftwf_complex* in, fftwf_complex* out) const noexcept;
-    std::complex<float> frameTurn (int bin) const noexcept;
-    double phaseAdvanceBin (int bin) const noexcept;
-    bool isImpulsive (int bin) const noexcept;
+    void countLandingPeaks() noexcept;
+    void measureTurns() noexcept;
+    void locatePeak (int index) noexcept;
+    void measureFormantGains (double envelopeFactor) noexcept;
+    void placePeak (int index, bool correctFormants, Energies& frame) noexcept;
+    double routeShifted (const Peak& peak, int cellStart, int cellEnd, float gain) noexcept;
+    double routeStretched (const Peak& peak, int cellStart, int cellEnd, float gain) noexcept;
+    void keepLoudness (bool correctFormants, const Energies& frame) noexcept;
+    void updateBinAdvance() noexcept;
     double interpolatedBin (int bin) const noexcept;
     double phaseSlope (int bin) const noexcept;
-    std::complex<double> trackedRotation (double sourceBin, double transpose) const noexcept;
-    double formantGain (double sourceBin, double outputBin, double envelopeFactor) const noexcept;
+    std::complex<float> trackedRotation (double sourceBin) const noexcept;
 
     static constexpr int guardBins = 3; // below 0 and above the last bin, so peak tests need no bounds
 
     int numChannels = 0, fftSize = 0, hopSize = 0, numBins = 0;
     int maxGap = 1; // bins without a peak before one is placed anyway
+    float maxSpread = 0; // radians: largest turn between a sinusoid's neighbouring bins
     std::vector<FftBins> current, previous; // per channel, numBins + 2 (the extra bins stay 0)
     std::vector<float> power; // summed over channels, with guard bins
+    std::vector<float> binTurnRe, binTurnIm; // per bin, the turn since the last frame summed over channels
     std::vector<float> previousPower;
     std::vector<std::complex<float>> rotation, previousRotation; // unit, per output bin
     std::vector<std::complex<float>> binAdvance; // per output bin: extra turn in a hop when stretched
@@ -95,9 +101,21 @@ private:
     std::vector<int> standsOut; // per bin, 1 for a local maximum above the floor (int: no aliasing with the power)
     std::vector<Peak> peaks;
     int numPeaks = 0;
+    int numLanding = 0; // the first peaks, whose regions land below the Nyquist frequency
+
+    // Per peak, from measureTurns: the phase turned since the last frame at
+    // the peak's bin and beside it, and what follows from them.
+    std::vector<float> turnRe, turnIm, besideRe, besideIm, turnAngle, besideAngle, expectedTurn;
+    std::vector<float> deviation; // bins from the peak's bin to its true frequency
+    std::vector<int> impulsive; // 1 when the region is stretched
+    std::vector<float> formantGains; // envelope at the new frequency over that at the old, as amplitude
+
     SpectralEnvelope envelope;
+    BinRouting routing;
+    double plainEnergy = 0, correctedEnergy = 0; // smoothed over frames, without and with the formant gains
+    float loudnessScale = 1;
     double frameTranspose = 1, lastTranspose = 1;
-    float inverseTranspose = 1;
+    double extraTurnPerBin = 0; // extra phase in a hop of a partial transposed from each input bin
     bool sounded = false;
 };
 } // namespace Vespra

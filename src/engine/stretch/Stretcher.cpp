@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Vespra
 {
@@ -23,6 +24,17 @@ namespace
     }
 
     float limitFactor (float factor) { return std::clamp (factor, minFactor, maxFactor); }
+
+    /** The count values of a ring of size values from index start on, as
+        one or two stretches (start < size, count <= size). */
+    template <typename Use>
+    void forStretches (int size, int start, int count, Use&& use)
+    {
+        const int first = std::min (count, size - start);
+        use (start, 0, first);
+        if (first < count)
+            use (0, first, count - first);
+    }
 } // namespace
 
 void Stretcher::configure (int channels, float sampleRate)
@@ -34,8 +46,9 @@ void Stretcher::configure (int channels, float sampleRate)
     centre = blockSize / 2;
 
     prepareWindows();
-    history.assign ((size_t) numChannels, std::vector<float> ((size_t) blockSize));
+    history.assign ((size_t) numChannels, std::vector<float> (2 * (size_t) blockSize));
     pending.assign ((size_t) numChannels, std::vector<float> ((size_t) blockSize));
+    frameOutput.assign ((size_t) blockSize, 0.0f);
     fft.prepare (fftSize);
     frame = allocateReals (fftSize);
     shiftedBins = allocateBins (fftSize / 2 + 1);
@@ -67,7 +80,8 @@ void Stretcher::reset() noexcept
         std::fill (channel.begin(), channel.end(), 0.0f);
     for (auto& channel : pending)
         std::fill (channel.begin(), channel.end(), 0.0f);
-    sinceFrame = 0;
+    sinceFrame = historyStart = pendingStart = 0;
+    alikeFrames = blockSize; // silence on every channel
     shifter.reset();
 }
 
@@ -110,32 +124,75 @@ void Stretcher::run (const float* const* inputs, float* const* outputs, int numF
             sinceFrame = 0;
         }
         const int count = std::min (numFrames - done, hopSize - sinceFrame);
+        noteAlikeInputs (inputs, done, count);
         for (int channel = 0; channel < numChannels; ++channel)
         {
-            std::copy_n (inputs[channel] + done, count, history[(size_t) channel].begin() + blockSize - hopSize + sinceFrame);
+            takeInput (channel, inputs[channel] + done, count);
             if (outputs != nullptr)
-                std::copy_n (pending[(size_t) channel].begin() + sinceFrame, count, outputs[channel] + done);
+                giveOutput (channel, outputs[channel] + done, count);
         }
         sinceFrame += count;
         done += count;
     }
 }
 
+void Stretcher::takeInput (int channel, const float* input, int count) noexcept
+{
+    // Each frame goes to its place in the ring and to the same place one
+    // block on, so that the window always lies in one piece.
+    float* ring = history[(size_t) channel].data();
+    forStretches (blockSize, (historyStart + blockSize - hopSize + sinceFrame) % blockSize, count, [&] (int at, int from, int size)
+                  {
+                      std::copy_n (input + from, size, ring + at);
+                      std::copy_n (input + from, size, ring + at + blockSize); });
+}
+
+void Stretcher::giveOutput (int channel, float* output, int count) const noexcept
+{
+    const float* ring = pending[(size_t) channel].data();
+    forStretches (blockSize, (pendingStart + sinceFrame) % blockSize, count, [&] (int at, int to, int size)
+                  { std::copy_n (ring + at, size, output + to); });
+}
+
+void Stretcher::noteAlikeInputs (const float* const* inputs, int from, int count) noexcept
+{
+    bool alike = true;
+    for (int channel = 1; channel < numChannels; ++channel)
+        alike = alike && std::memcmp (inputs[channel] + from, inputs[0] + from, sizeof (float) * (size_t) count) == 0;
+    alikeFrames = alike ? std::min (alikeFrames + count, blockSize) : 0;
+}
+
 void Stretcher::transformFrame() noexcept
 {
-    for (int channel = 0; channel < numChannels; ++channel)
-        analyseChannel (channel);
+    // When every channel's window holds the same frames as the first (a mono
+    // sample), their spectra and shifted spectra are the first one's, bit for
+    // bit: it is transformed once and copied.
+    const bool linked = alikeFrames >= blockSize;
+    analyseChannel (0);
+    for (int channel = 1; channel < numChannels; ++channel)
+    {
+        if (linked)
+            std::copy_n (&shifter.spectrum (0)[0][0], 2 * (fftSize / 2 + 1), &shifter.spectrum (channel)[0][0]);
+        else
+            analyseChannel (channel);
+    }
     const double envelopeFactor = compensateFormants ? formantFactor : (double) transpose * formantFactor;
     const bool sounding = shifter.analyse (transpose, envelopeFactor);
-    for (int channel = 0; channel < numChannels; ++channel)
+
+    // The interval just given out is done with: it becomes the end of the sum.
+    for (auto& sum : pending)
+        forStretches (blockSize, pendingStart, hopSize, [&sum] (int at, int, int size)
+                      { std::fill_n (sum.begin() + at, size, 0.0f); });
+    pendingStart = (pendingStart + hopSize) % blockSize;
+    historyStart = (historyStart + hopSize) % blockSize;
+    if (sounding)
     {
-        auto& sum = pending[(size_t) channel];
-        std::copy (sum.begin() + hopSize, sum.end(), sum.begin());
-        std::fill (sum.end() - hopSize, sum.end(), 0.0f);
-        if (sounding)
-            addChannelOutput (channel);
-        auto& input = history[(size_t) channel];
-        std::copy (input.begin() + hopSize, input.end(), input.begin());
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            if (channel == 0 || !linked)
+                synthesiseChannel (channel);
+            addFrameOutput (channel);
+        }
     }
     shifter.finishFrame();
 }
@@ -144,7 +201,7 @@ void Stretcher::analyseChannel (int channel) noexcept
 {
     // Zero-phase: the window's centre goes to sample 0, its first half wraps
     // to the end, and the padding sits between.
-    const float* in = history[(size_t) channel].data();
+    const float* in = history[(size_t) channel].data() + historyStart;
     const float* window = analysisWindow.data();
     float* out = frame.get();
     for (int n = centre; n < blockSize; ++n)
@@ -155,16 +212,26 @@ void Stretcher::analyseChannel (int channel) noexcept
     fft.forward (out, shifter.spectrum (channel));
 }
 
-void Stretcher::addChannelOutput (int channel) noexcept
+void Stretcher::synthesiseChannel (int channel) noexcept
 {
+    // The frame, zero-phase like the analysis, windowed in time order.
     shifter.synthesise (channel, shiftedBins.get());
     fft.inverse (shiftedBins.get(), frame.get());
     const float* in = frame.get();
     const float* window = synthesisWindow.data();
-    float* sum = pending[(size_t) channel].data();
     for (int n = centre; n < blockSize; ++n)
-        sum[n] += in[n - centre] * window[n];
+        frameOutput[(size_t) n] = in[n - centre] * window[n];
     for (int n = 0; n < centre; ++n)
-        sum[n] += in[fftSize - centre + n] * window[n];
+        frameOutput[(size_t) n] = in[fftSize - centre + n] * window[n];
+}
+
+void Stretcher::addFrameOutput (int channel) noexcept
+{
+    float* sum = pending[(size_t) channel].data();
+    const float* add = frameOutput.data();
+    forStretches (blockSize, pendingStart, blockSize, [sum, add] (int at, int from, int size)
+                  {
+                      for (int n = 0; n < size; ++n)
+                          sum[at + n] += add[from + n]; });
 }
 } // namespace Vespra

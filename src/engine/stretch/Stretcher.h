@@ -14,8 +14,10 @@ namespace Vespra
     on the transform's first sample), so the transposed output keeps the
     input's timing: every output frame belongs to the input frame exactly
     inputLatency() + outputLatency() frames earlier, at any transpose factor.
-    configure allocates and plans; nothing else allocates. After configure
-    every call comes from one thread at a time (the audio thread). */
+    Channels that carry the same frames (a mono sample on two) are
+    transformed once. configure allocates and plans; nothing else
+    allocates. After configure every call comes from one thread at a time
+    (the audio thread). */
 class Stretcher
 {
 public:
@@ -52,16 +54,25 @@ private:
     void prepareWindows();
     void run (const float* const* inputs, float* const* outputs, int numFrames) noexcept;
     void transformFrame() noexcept;
+    void takeInput (int channel, const float* input, int count) noexcept;
+    void giveOutput (int channel, float* output, int count) const noexcept;
+    void noteAlikeInputs (const float* const* inputs, int from, int count) noexcept;
     void analyseChannel (int channel) noexcept;
-    void addChannelOutput (int channel) noexcept;
+    void synthesiseChannel (int channel) noexcept;
+    void addFrameOutput (int channel) noexcept;
 
     int numChannels = 0;
     int blockSize = 0, hopSize = 0, fftSize = 0;
     int centre = 0; // the window's sample that lands on the transform's first
     int sinceFrame = 0; // frames taken since the last transform, 0 .. hopSize
+    int alikeFrames = 0; // latest input frames in which every channel equals the first, up to blockSize
     std::vector<float> analysisWindow, synthesisWindow;
-    std::vector<std::vector<float>> history; // per channel, the last blockSize input frames
-    std::vector<std::vector<float>> pending; // per channel, output still being added up
+    // Rings of blockSize frames: per channel the last blockSize input frames
+    // from historyStart on (stored twice over, so the window is one piece),
+    // and the output still being added up from pendingStart on.
+    std::vector<std::vector<float>> history, pending;
+    int historyStart = 0, pendingStart = 0;
+    std::vector<float> frameOutput; // the synthesised frame, windowed, before it joins the sum
     RealFft fft;
     FftReals frame;
     FftBins shiftedBins;

@@ -18,11 +18,7 @@ void Voice::prepare (double newSampleRate, int index)
 {
     sampleRate = newSampleRate;
     stretch->prepare (newSampleRate);
-    active = false;
-    gate = false;
-    for (auto& e : env)
-        e.stop();
-    sampler.stop();
+    stop();
     osc3.prepare (index);
 }
 

@@ -39,6 +39,11 @@ juce::AudioPlayHead::PositionInfo positionOnly (double ppq)
     return info;
 }
 
+void PrintTo (const TransportCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class TransportRead : public ::testing::TestWithParam<TransportCase>
 {
 };

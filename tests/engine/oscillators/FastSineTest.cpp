@@ -18,6 +18,11 @@ struct Function
     double (*exact) (double);
 };
 
+void PrintTo (const Function& f, std::ostream* os)
+{
+    *os << f.name;
+}
+
 class FastSineFunctions : public ::testing::TestWithParam<Function>
 {
 };

@@ -63,6 +63,11 @@ struct TypeCase
     float expectedPeak;
 };
 
+void PrintTo (const TypeCase& c, std::ostream* os)
+{
+    *os << "type " << (char) ('A' + c.type) << (c.free ? ", Free" : ", Key");
+}
+
 class FmType : public ::testing::TestWithParam<TypeCase>
 {
 };

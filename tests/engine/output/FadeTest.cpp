@@ -58,7 +58,7 @@ TEST (Fade, ProgramChangeRampsDownStaysSilentResetsAndRampsUpIn10ms)
         const int block = 2048;
         const double ramp = 0.01 * sampleRate;
         // The live signal changes when the fade begins: the held sample is ramped, not the live one.
-        const auto live = [block] (int i)
+        const auto live = [] (int i)
         { return i < block ? 0.5f : 0.9f; };
         const auto run = runFade (sampleRate, block, 4, { 1 }, live);
 

@@ -96,3 +96,26 @@ TEST (SampleReader, AnEmptySampleReadsSilence)
     EXPECT_EQ (reader.numFrames(), 0);
     EXPECT_EQ (reader.frameAt (3.0).left, 0.0f);
 }
+
+TEST (SampleReader, ARunReadsWhatFrameAtReadsAtEachPosition)
+{
+    // The run moves by repeated addition, as the Keep Length reading does
+    // frame by frame, and gives the same values bit for bit.
+    const auto left = randomFrames (400, 6), right = randomFrames (400, 7);
+    const auto sample = sampleOf ({ left, right });
+    const SampleReader reader (*sample);
+    for (const auto& [start, delta] : { std::pair{ 1.0, 1.0 }, std::pair{ 3.25, 0.91875 }, std::pair{ 396.5, -1.0 }, std::pair{ 390.0, -1.7 } })
+    {
+        const int count = 200;
+        std::vector<float> runLeft ((size_t) count), runRight ((size_t) count);
+        const double end = reader.readRun (start, delta, count, runLeft.data(), runRight.data());
+        double position = start;
+        for (int k = 0; k < count; ++k, position += delta)
+        {
+            const auto frame = reader.frameAt (position);
+            ASSERT_EQ (runLeft[(size_t) k], frame.left) << "delta " << delta << ", frame " << k;
+            ASSERT_EQ (runRight[(size_t) k], frame.right) << "delta " << delta << ", frame " << k;
+        }
+        EXPECT_EQ (end, position);
+    }
+}

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <tuple>
 
 using Vespra::SampleRegion;
@@ -39,6 +40,12 @@ std::vector<float> asPlayed (std::vector<float> signal)
 }
 
 const int semitoneSteps[] = { -24, -12, 0, 12, 24 };
+
+/** A case's name from a signal's name and a pitch: "SineUp12", "VowelDown24". */
+std::string pitchCaseName (const char* signal, int semitones)
+{
+    return std::string (signal) + (semitones < 0 ? "Down" : "Up") + std::to_string (std::abs (semitones));
+}
 } // namespace
 
 using KeepLengthPitch = ::testing::TestWithParam<std::tuple<int, bool>>;
@@ -103,6 +110,44 @@ TEST (KeepLength, TheTailEndsBothLatenciesAnd64FramesAfterTheReadThroughInWholeS
     EXPECT_TRUE (state.ended);
 }
 
+namespace
+{
+/** Largest change from one frame to the next over [from, to). */
+float largestStep (const std::vector<float>& signal, int from, int to)
+{
+    float largest = 0.0f;
+    for (int i = std::max (from, 1); i < std::min (to, (int) signal.size()); ++i)
+        largest = std::max (largest, std::abs (signal[(size_t) i] - signal[(size_t) i - 1]));
+    return largest;
+}
+} // namespace
+
+using KeepLengthEnding = ::testing::TestWithParam<std::tuple<bool, int>>;
+
+TEST_P (KeepLengthEnding, ALoopOffNoteStopsWithoutAClick)
+{
+    // The stretcher smears the sample's end over its windows, and the part
+    // stops where the countdown ends. From the last 50 ms before the stop to
+    // just after it the output moves from frame to frame no more than the
+    // steady tone does. A sample that ends hard has an edge of its own,
+    // which comes out smeared, a little steeper than the tone's own steps.
+    const auto [endsHard, semitones] = GetParam();
+    const auto input = sine (220.0, 1.0);
+    auto rig = keepLengthRig (endsHard ? input : faded (input, 0.005));
+    const auto out = rig.play (60 + semitones, framesOf (1.3));
+    const float steady = largestStep (out.left, framesOf (0.2), framesOf (0.8));
+    const float ending = largestStep (out.left, out.playingFrames - framesOf (0.05), out.playingFrames + sliceFrames);
+    RecordProperty ("endingToSteady", std::to_string (ending / steady));
+    EXPECT_LT (ending, (endsHard ? 1.35f : 1.1f) * steady);
+    EXPECT_EQ (out.left[(size_t) out.playingFrames - 1], 0.0f) << "faded out by the last frame";
+}
+
+INSTANTIATE_TEST_SUITE_P (EndsAndSemitones,
+                          KeepLengthEnding,
+                          ::testing::Combine (::testing::Bool(), ::testing::Values (-24, -12, -5, 0, 7, 12, 24)),
+                          [] (const auto& caseInfo)
+                          { return pitchCaseName (std::get<0> (caseInfo.param) ? "Hard" : "Faded", std::get<1> (caseInfo.param)); });
+
 using KeepLengthTiming = ::testing::TestWithParam<int>;
 
 TEST_P (KeepLengthTiming, ClicksLandWhereTheyAreInTheSample)
@@ -141,6 +186,59 @@ TEST (KeepLength, LoopedRegionsPlayOn)
     }
 }
 
+namespace
+{
+struct ReadingCase
+{
+    const char* name;
+    int loop;
+    bool reverse;
+    float start, end;
+    double sampleRate; // the voice runs at 44.1 kHz
+};
+
+void PrintTo (const ReadingCase& readingCase, std::ostream* out) { *out << readingCase.name; }
+} // namespace
+
+using KeepLengthReading = ::testing::TestWithParam<ReadingCase>;
+
+TEST_P (KeepLengthReading, AtTheRootTheStretcherPassesWhatTapeModeReads)
+{
+    // Unshifted, the stretcher gives back its input; so a Keep Length note at
+    // the root reads the sample frame for frame as a tape-mode note does,
+    // through loops, turns and rates, up to the fade before its stop.
+    const auto& readingCase = GetParam();
+    std::vector<VespraTest::SamplerOutput> outputs;
+    for (const bool keepLength : { false, true })
+    {
+        SamplerRig rig (sampleOf ({ faded (sine (440.0, 0.4), 0.01), sine (300.0, 0.4) }, readingCase.sampleRate));
+        rig.settings.smpKeepLength = keepLength;
+        rig.settings.smpLoop = readingCase.loop;
+        rig.settings.smpReverse = readingCase.reverse;
+        rig.settings.smpStart = readingCase.start;
+        rig.settings.smpEnd = readingCase.end;
+        outputs.push_back (rig.play (60, framesOf (1.0)));
+    }
+    const int compared = std::min (outputs[0].playingFrames, framesOf (1.0)) - 200;
+    float largest = 0.0f;
+    for (int i = 0; i < compared; ++i)
+        for (const auto side : { &VespraTest::SamplerOutput::left, &VespraTest::SamplerOutput::right })
+            largest = std::max (largest, std::abs ((outputs[1].*side)[(size_t) i] - (outputs[0].*side)[(size_t) i]));
+    RecordProperty ("largestDifference", std::to_string (largest));
+    EXPECT_GT (compared, framesOf (0.1));
+    EXPECT_LT (largest, 1.0e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Regions,
+                          KeepLengthReading,
+                          ::testing::Values (ReadingCase{ "Once", SampleRegion::loopOff, false, 0.0f, 1.0f, 44100.0 },
+                                             ReadingCase{ "ForwardLoop", SampleRegion::loopForward, false, 0.13f, 0.31f, 44100.0 },
+                                             ReadingCase{ "PingPong", SampleRegion::loopPingPong, false, 0.52f, 0.27f, 44100.0 },
+                                             ReadingCase{ "ReversedLoop", SampleRegion::loopForward, true, 0.2f, 0.9f, 44100.0 },
+                                             ReadingCase{ "OtherRate", SampleRegion::loopPingPong, false, 0.1f, 0.6f, 48000.0 },
+                                             ReadingCase{ "TinyRegion", SampleRegion::loopForward, false, 0.5f, 0.5f, 32000.0 }),
+                          VespraTest::NameOfCase());
+
 using KeepLengthLevel = ::testing::TestWithParam<bool>;
 
 TEST_P (KeepLengthLevel, AtTheRootMatchesTapeMode)
@@ -160,6 +258,40 @@ TEST_P (KeepLengthLevel, AtTheRootMatchesTapeMode)
 
 INSTANTIATE_TEST_SUITE_P (Signals, KeepLengthLevel, ::testing::Bool(), [] (const auto& caseInfo)
                           { return caseInfo.param ? "Vowel" : "Sine"; });
+
+namespace
+{
+/** RMS of a note's steady part: from 0.2 s to 1.2 s, or for a short tape
+    note from 15 % to 85 % of its length. */
+double steadyLevel (const std::vector<float>& input, int semitones, bool keepLength)
+{
+    SamplerRig rig (sampleOf ({ input }));
+    rig.settings.smpKeepLength = keepLength;
+    const double speed = keepLength ? 1.0 : std::exp2 (semitones / 12.0);
+    const double seconds = (double) input.size() / rate / speed;
+    const auto out = rig.play (60 + semitones, framesOf (seconds));
+    return VespraTest::rmsOf (segment (out.left, std::min (0.2, 0.15 * seconds), std::min (1.2, 0.85 * seconds)));
+}
+} // namespace
+
+using KeepLengthLoudness = ::testing::TestWithParam<std::tuple<bool, int>>;
+
+TEST_P (KeepLengthLoudness, WithFormantsKeptMatchesTapeMode)
+{
+    // Keeping the formants moves level between the partials, not in or out
+    // of the sound: a lone partial has no envelope to follow at all.
+    const auto [isVowel, semitones] = GetParam();
+    const auto input = isVowel ? vowel() : sine (440.0, 1.5);
+    const double differenceDb = toDb (steadyLevel (input, semitones, true) / steadyLevel (input, semitones, false));
+    RecordProperty ("differenceDb", std::to_string (differenceDb));
+    EXPECT_LT (std::abs (differenceDb), 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P (SignalsAndSemitones,
+                          KeepLengthLoudness,
+                          ::testing::Combine (::testing::Bool(), ::testing::Values (-24, -12, -5, 7, 12, 24)),
+                          [] (const auto& caseInfo)
+                          { return pitchCaseName (std::get<0> (caseInfo.param) ? "Vowel" : "Sine", std::get<1> (caseInfo.param)); });
 
 using KeepLengthShiftedLevel = ::testing::TestWithParam<int>;
 

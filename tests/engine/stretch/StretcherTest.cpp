@@ -412,6 +412,30 @@ TEST (Stretcher, MonoSoundsLikeStereoWithTwinChannels)
     EXPECT_LT (toDb (VespraTest::rmsOf (difference) / VespraTest::rmsOf (single[0])), -60.0);
 }
 
+TEST (Stretcher, TwinChannelsTransformedOnceSoundAsBothTransformed)
+{
+    // The right channel of the second render holds -0 where the left holds
+    // +0, once every 1000 frames: equal values, other bits, so that render
+    // never takes its channels for twins and transforms both.
+    auto tone = sine (180.0, 1.0);
+    const auto bursts = clicks (1.0);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = i % 1000 == 0 ? 0.0f : tone[i] + bursts[i];
+    auto signedZeros = tone;
+    for (size_t i = 0; i < tone.size(); i += 1000)
+        signedZeros[i] = -0.0f;
+    const auto renderWith = [] (const Channels& input)
+    {
+        auto stretcher = configured();
+        stretcher->setTransposeFactor (1.3f);
+        stretcher->setFormantFactor (1.0f, true);
+        return renderChunks (*stretcher, input, { sliceFrames });
+    };
+    const auto twins = renderWith ({ tone, tone });
+    EXPECT_GT (VespraTest::rmsOf (twins[0]), 0.1f);
+    EXPECT_EQ (renderWith ({ tone, signedZeros }), twins);
+}
+
 TEST (Stretcher, ProcessingAllocatesNothing)
 {
     auto stretcher = configured();

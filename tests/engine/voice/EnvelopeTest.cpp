@@ -34,6 +34,11 @@ struct AttackCase
     float sampleRate;
 };
 
+void PrintTo (const AttackCase& c, std::ostream* os)
+{
+    *os << "knob " << c.knob << " at " << c.sampleRate << " Hz";
+}
+
 class EnvelopeAttack : public ::testing::TestWithParam<AttackCase>
 {
 };

@@ -21,6 +21,13 @@ Vespra::Settings pureHarmonic (double sampleRate)
     return s;
 }
 
+/** Prepares the engine at 44.1 kHz and starts A 440 at full velocity. */
+void playA440 (Vespra::Engine& engine, const Vespra::Settings& s)
+{
+    engine.prepare (44100.0);
+    engine.noteOn (69, 127, s);
+}
+
 std::vector<float> steadyPart (const VespraTest::Buses& buses, int skip)
 {
     return { buses.left.begin() + skip, buses.left.end() };
@@ -34,6 +41,11 @@ struct PitchCase
     double sampleRate;
     double hz;
 };
+
+void PrintTo (const PitchCase& c, std::ostream* os)
+{
+    *os << "note " << c.note << ", bend " << c.bend << ", octave " << c.octave << " at " << c.sampleRate << " Hz";
+}
 
 class VoicePitch : public ::testing::TestWithParam<PitchCase>
 {
@@ -65,8 +77,7 @@ TEST (Voice, OneHarmonicAtFullLevelPeaksAtFive)
 {
     auto s = pureHarmonic (44100.0);
     Vespra::Engine engine;
-    engine.prepare (44100.0);
-    engine.noteOn (69, 127, s);
+    playA440 (engine, s);
     const auto buses = renderEngine (engine, s, 4410);
 
     EXPECT_NEAR (VespraTest::peakOf (steadyPart (buses, 200)), 5.0f, 0.01f);
@@ -83,8 +94,7 @@ TEST (Voice, FreshNoteStartsOnItsStepAndGlidesToTheNext)
     s.seq[0].glideHz = 55.0f;
 
     Vespra::Engine engine;
-    engine.prepare (44100.0);
-    engine.noteOn (69, 127, s);
+    playA440 (engine, s);
     auto& voice = engine.voices[0];
     EXPECT_EQ (voice.seqPitch[0], 0.5f); // no glide from the idle voice's old pitch
 
@@ -109,8 +119,7 @@ TEST (Voice, GlideIsLimitedToTheControlRate)
     s.seq[0].glideHz = 1.0e6f; // beyond 0.45 of the slice rate
 
     Vespra::Engine engine;
-    engine.prepare (44100.0);
-    engine.noteOn (69, 127, s);
+    playA440 (engine, s);
     auto& voice = engine.voices[0];
     voice.seqStep[0] = 1;
     std::vector<float> bus (32);
@@ -127,8 +136,7 @@ TEST (Voice, RetriggerKeepsPhaseAndGlideOfTheSoundingVoice)
     s.seq[0].steps[3] = 0.75f;
 
     Vespra::Engine engine;
-    engine.prepare (44100.0);
-    engine.noteOn (69, 127, s);
+    playA440 (engine, s);
     renderEngine (engine, s, 1000);
     auto& voice = engine.voices[0];
     const double phase = voice.osc1.phase;
@@ -146,8 +154,7 @@ TEST (Voice, FallsSilentAfterTheSliceWhereItsLastEnvelopeEnds)
 {
     auto s = pureHarmonic (44100.0);
     Vespra::Engine engine;
-    engine.prepare (44100.0);
-    engine.noteOn (69, 127, s);
+    playA440 (engine, s);
     renderEngine (engine, s, 2000);
     engine.noteOff (69);
 
@@ -177,8 +184,7 @@ TEST (Voice, StaysActiveWithEverySustainAtZeroWhileTheKeyIsHeld)
         env.sustain = 0.0f;
 
     Vespra::Engine engine;
-    engine.prepare (44100.0);
-    engine.noteOn (69, 127, s);
+    playA440 (engine, s);
     const auto buses = renderEngine (engine, s, 44100);
 
     EXPECT_TRUE (engine.voices[0].active);
@@ -189,8 +195,7 @@ TEST (Voice, CountsTimeInWholeSlicesFromItsNoteOn)
 {
     auto s = pureHarmonic (44100.0);
     Vespra::Engine engine;
-    engine.prepare (44100.0);
-    engine.noteOn (69, 127, s);
+    playA440 (engine, s);
     renderEngine (engine, s, 32 * 10 + 5);
     EXPECT_DOUBLE_EQ (engine.voices[0].time, (32.0 * 10 + 5) / 44100.0);
 
@@ -206,8 +211,7 @@ TEST (Voice, EnvelopeKnobsActOnlyAtTheNextNoteOn)
 {
     auto s = pureHarmonic (44100.0);
     Vespra::Engine engine;
-    engine.prepare (44100.0);
-    engine.noteOn (69, 127, s);
+    playA440 (engine, s);
     const float attackInc = engine.voices[0].env[0].attackInc;
 
     s.env[0].attack = 8.0f;

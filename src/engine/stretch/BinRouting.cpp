@@ -1,0 +1,150 @@
+#include "BinRouting.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Vespra
+{
+namespace
+{
+    constexpr float tinyPower = 1.0e-30f;
+
+    struct Mixed
+    {
+        float re, im;
+    };
+
+    /** gain times turn times the mean of a and b weighted by second on b,
+        brought to the pair's mean power. */
+    inline Mixed mixPair (float aRe, float aIm, float bRe, float bIm, float second, float turnRe, float turnIm, float gain) noexcept
+    {
+        const float first = 1.0f - second;
+        const float re = first * aRe + second * bRe;
+        const float im = first * aIm + second * bIm;
+        const float wanted = first * (aRe * aRe + aIm * aIm) + second * (bRe * bRe + bIm * bIm);
+        const float scale = gain * std::sqrt (wanted / (re * re + im * im + tinyPower));
+        return { scale * (turnRe * re - turnIm * im), scale * (turnRe * im + turnIm * re) };
+    }
+
+    /** mixPair over arrays that do not overlap. */
+    void mixPairs (const float* __restrict second,
+                   const float* __restrict aRe,
+                   const float* __restrict aIm,
+                   const float* __restrict bRe,
+                   const float* __restrict bIm,
+                   const float* __restrict turnRe,
+                   const float* __restrict turnIm,
+                   float gain,
+                   float* __restrict yRe,
+                   float* __restrict yIm,
+                   int size) noexcept
+    {
+        for (int i = 0; i < size; ++i)
+        {
+            const auto mixed = mixPair (aRe[i], aIm[i], bRe[i], bIm[i], second[i], turnRe[i], turnIm[i], gain);
+            yRe[i] = mixed.re;
+            yIm[i] = mixed.im;
+        }
+    }
+
+    /** A run of output bins (interleaved parts) from the input pairs that
+        start at in, all with one fraction and turn, added into out. */
+    void mixRun (const float* __restrict in, float* __restrict out, int length, float second, float turnRe, float turnIm, float gain) noexcept
+    {
+        for (int k = 0; k < length; ++k)
+        {
+            const auto mixed = mixPair (in[2 * k], in[2 * k + 1], in[2 * k + 2], in[2 * k + 3], second, turnRe, turnIm, gain);
+            out[2 * k] += mixed.re;
+            out[2 * k + 1] += mixed.im;
+        }
+    }
+
+    /** The input bins at from[i] and the next ones, as separate parts. */
+    void gatherPairs (const float* __restrict in,
+                      const int* __restrict from,
+                      int size,
+                      float* __restrict aRe,
+                      float* __restrict aIm,
+                      float* __restrict bRe,
+                      float* __restrict bIm) noexcept
+    {
+        for (int i = 0; i < size; ++i)
+        {
+            const float* pair = in + 2 * from[i];
+            aRe[i] = pair[0];
+            aIm[i] = pair[1];
+            bRe[i] = pair[2];
+            bIm[i] = pair[3];
+        }
+    }
+
+    /** Adds y[i] to output bin to[i]; out holds interleaved parts. */
+    void scatterAdd (const float* __restrict yRe, const float* __restrict yIm, const int* __restrict to, int size, float* __restrict out) noexcept
+    {
+        for (int i = 0; i < size; ++i)
+        {
+            out[2 * to[i]] += yRe[i];
+            out[2 * to[i] + 1] += yIm[i];
+        }
+    }
+} // namespace
+
+void BinRouting::prepare (int numBins)
+{
+    runs.assign ((size_t) numBins, Run{});
+    for (auto* list : { &target, &source })
+        list->assign ((size_t) numBins, 0);
+    for (auto* list : { &fraction, &turnRe, &turnIm })
+        list->assign ((size_t) numBins, 0.0f);
+    for (auto* scratch : { &lowRe, &lowIm, &highRe, &highIm, &outRe, &outIm })
+        scratch->assign ((size_t) chunk, 0.0f);
+    clear();
+}
+
+double BinRouting::addShifted (int start, int end, int offset, float shiftFraction, std::complex<float> turn, const float* power) noexcept
+{
+    if (start >= end)
+        return 0.0;
+    runs[(size_t) numRuns++] = { start, start + offset, end - start, shiftFraction, turn.real(), turn.imag() };
+    float carried = 0.0f;
+    for (int bin = start + offset; bin < end + offset; ++bin)
+        carried += power[bin];
+    return carried;
+}
+
+double BinRouting::addStretched (int start, int end, float step, const std::complex<float>* turns, float gain, const float* power) noexcept
+{
+    float carried = 0.0f;
+    for (int bin = start; bin < end; ++bin, ++numSingles)
+    {
+        const float position = (float) bin * step;
+        const int below = (int) position;
+        carried += power[below];
+        target[(size_t) numSingles] = bin;
+        source[(size_t) numSingles] = below;
+        fraction[(size_t) numSingles] = position - (float) below;
+        turnRe[(size_t) numSingles] = turns[bin].real() * gain;
+        turnIm[(size_t) numSingles] = turns[bin].imag() * gain;
+    }
+    return carried;
+}
+
+void BinRouting::apply (const fftwf_complex* in, fftwf_complex* out, int numBins, float gain) noexcept
+{
+    std::fill_n (&out[0][0], 2 * numBins, 0.0f);
+    for (int index = 0; index < numRuns; ++index)
+    {
+        const Run& run = runs[(size_t) index];
+        mixRun (&in[run.source][0], &out[run.target][0], run.length, run.fraction, run.turnRe, run.turnIm, gain);
+    }
+    for (int first = 0; first < numSingles; first += chunk)
+        applySingles (in, out, first, std::min (chunk, numSingles - first), gain);
+}
+
+void BinRouting::applySingles (const fftwf_complex* in, fftwf_complex* out, int first, int size, float gain) noexcept
+{
+    gatherPairs (&in[0][0], source.data() + first, size, lowRe.data(), lowIm.data(), highRe.data(), highIm.data());
+    mixPairs (fraction.data() + first, lowRe.data(), lowIm.data(), highRe.data(), highIm.data(), turnRe.data() + first, turnIm.data() + first, gain, outRe.data(), outIm.data(), size);
+    scatterAdd (outRe.data(), outIm.data(), target.data() + first, size, &out[0][0]);
+}
+} // namespace Vespra
