@@ -20,6 +20,7 @@ void VespraContent::timerCallback()
     followMeters();
     followVoices();
     collectSky();
+    cacheControlsWhileSettled();
     followProgram();
     if (processor.recorder.state.load() == Vespra::Recorder::Done)
         finishRecording();
@@ -89,6 +90,20 @@ void VespraContent::collectSky()
         }
         repaint(); // with the new sky, or to start one for the scale wanted now
     }
+}
+
+void VespraContent::cacheControlsWhileSettled()
+{
+    // Meter glows and step lights repaint large parts of the panel many times
+    // a second; sliders drawn from cached pictures cost a copy there instead
+    // of their gradients. Each step of a resize would redraw every picture,
+    // so the sliders are cached only while the size has settled.
+    const bool settled = ! background.isNull() && std::abs (backgroundScale - renderScale) <= skyScaleTolerance;
+    if (settled == controlsCached)
+        return;
+    controlsCached = settled;
+    for (auto& slider : sliders)
+        slider->setBufferedToImage (settled);
 }
 
 void VespraContent::followProgram()

@@ -137,6 +137,7 @@ public:
     juce::String notice;
     int noticeTicks = 0;
     int recordCount = 0;
+    bool controlsCached = false; // whether the sliders draw from cached pictures
     int voicesShown = 0; // the voice count last painted, so the timer repaints it when it changes
     // Rebuilds the sky at a new scale off the message thread; declared last,
     // so that it waits for a build in progress before anything else goes.
@@ -197,6 +198,7 @@ private:
     void followProgram();
     void followVoices();
     void collectSky();
+    void cacheControlsWhileSettled();
     void followRecorder();
     void countDownNotice();
 
