@@ -54,6 +54,36 @@ namespace
         return { a[0] * b[0] + a[1] * b[1], a[1] * b[0] - a[0] * b[1] }; // a * conj (b)
     }
 
+    /** first, first step, first step^2 ... into count values. Four values
+        turn side by side, each by step^4, so that no product waits for the
+        one before; the products are written out on the parts, as
+        std::complex's would check each one for infinities. */
+    void fillTurning (std::complex<float>* values, int count, std::complex<double> first, std::complex<double> step) noexcept
+    {
+        constexpr int lanes = 4;
+        double re[lanes], im[lanes];
+        re[0] = first.real();
+        im[0] = first.imag();
+        for (int lane = 1; lane < lanes; ++lane)
+        {
+            re[lane] = re[lane - 1] * step.real() - im[lane - 1] * step.imag();
+            im[lane] = re[lane - 1] * step.imag() + im[lane - 1] * step.real();
+        }
+        const auto square = step * step;
+        const auto stride = square * square;
+        for (int i = 0; i < count; i += lanes)
+        {
+            for (int lane = 0; lane < lanes && i + lane < count; ++lane)
+                values[i + lane] = { (float) re[lane], (float) im[lane] };
+            for (int lane = 0; lane < lanes; ++lane)
+            {
+                const double turnedRe = re[lane] * stride.real() - im[lane] * stride.imag();
+                im[lane] = re[lane] * stride.imag() + im[lane] * stride.real();
+                re[lane] = turnedRe;
+            }
+        }
+    }
+
     int ceilToInt (double x)
     {
         const int whole = (int) x;
@@ -369,24 +399,22 @@ double SpectralShifter::routeStretched (const Peak& peak, int cellStart, int cel
     if (peak.onset)
     {
         const double turnPerBin = phaseSlope (peak.bin) * (1.0 - 1.0 / frameTranspose);
-        const auto first = unitPhasor (turnPerBin * cellStart);
-        const auto step = unitPhasor (turnPerBin);
-        double re = first.real(), im = first.imag();
-        for (int bin = cellStart; bin < cellEnd; ++bin)
-        {
-            rotation[(size_t) bin] = { (float) re, (float) im };
-            const double turnedRe = re * step.real() - im * step.imag();
-            im = re * step.imag() + im * step.real();
-            re = turnedRe;
-        }
+        fillTurning (rotation.data() + cellStart, cellEnd - cellStart, unitPhasor (turnPerBin * cellStart), unitPhasor (turnPerBin));
     }
     else
     {
+        // The products are written out on the parts: std::complex's would
+        // check for infinities bin by bin and pass through memory.
         const double landingPerBin = lastTranspose / frameTranspose;
+        const auto* before = reinterpret_cast<const float*> (previousRotation.data());
+        const auto* advance = reinterpret_cast<const float*> (binAdvance.data());
+        auto* turned = reinterpret_cast<float*> (rotation.data());
         for (int bin = cellStart; bin < cellEnd; ++bin)
         {
             const int landing = std::min ((int) (bin * landingPerBin + 0.5), numBins - 1);
-            rotation[(size_t) bin] = previousRotation[(size_t) landing] * binAdvance[(size_t) bin];
+            const float re = before[2 * landing], im = before[2 * landing + 1];
+            turned[2 * bin] = re * advance[2 * bin] - im * advance[2 * bin + 1];
+            turned[2 * bin + 1] = re * advance[2 * bin + 1] + im * advance[2 * bin];
         }
     }
     const auto step = (float) (1.0 / frameTranspose);
@@ -419,13 +447,7 @@ void SpectralShifter::updateBinAdvance() noexcept
     if (advancePerBin == binAdvanceStep)
         return;
     binAdvanceStep = advancePerBin;
-    const auto step = unitPhasor (advancePerBin);
-    std::complex<double> advance = 1.0;
-    for (auto& entry : binAdvance)
-    {
-        entry = std::complex<float> (advance);
-        advance *= step;
-    }
+    fillTurning (binAdvance.data(), numBins, 1.0, unitPhasor (advancePerBin));
 }
 
 double SpectralShifter::interpolatedBin (int bin) const noexcept

@@ -23,6 +23,13 @@ namespace
         return power;
     }
 
+    /** sum[n] += a[n] b[n]; sum overlaps neither. */
+    void addProducts (const float* __restrict a, const float* __restrict b, float* __restrict sum, int count) noexcept
+    {
+        for (int n = 0; n < count; ++n)
+            sum[n] += a[n] * b[n];
+    }
+
     float limitFactor (float factor) { return std::clamp (factor, minFactor, maxFactor); }
 
     /** The count values of a ring of size values from index start on, as
@@ -48,7 +55,6 @@ void Stretcher::configure (int channels, float sampleRate)
     prepareWindows();
     history.assign ((size_t) numChannels, std::vector<float> (2 * (size_t) blockSize));
     pending.assign ((size_t) numChannels, std::vector<float> ((size_t) blockSize));
-    frameOutput.assign ((size_t) blockSize, 0.0f);
     fft.prepare (fftSize);
     frame = allocateReals (fftSize);
     shiftedBins = allocateBins (fftSize / 2 + 1);
@@ -187,6 +193,7 @@ void Stretcher::transformFrame() noexcept
     historyStart = (historyStart + hopSize) % blockSize;
     if (sounding)
     {
+        // Linked channels add the first one's frame, still in place.
         for (int channel = 0; channel < numChannels; ++channel)
         {
             if (channel == 0 || !linked)
@@ -214,24 +221,24 @@ void Stretcher::analyseChannel (int channel) noexcept
 
 void Stretcher::synthesiseChannel (int channel) noexcept
 {
-    // The frame, zero-phase like the analysis, windowed in time order.
     shifter.synthesise (channel, shiftedBins.get());
     fft.inverse (shiftedBins.get(), frame.get());
-    const float* in = frame.get();
-    const float* window = synthesisWindow.data();
-    for (int n = centre; n < blockSize; ++n)
-        frameOutput[(size_t) n] = in[n - centre] * window[n];
-    for (int n = 0; n < centre; ++n)
-        frameOutput[(size_t) n] = in[fftSize - centre + n] * window[n];
 }
 
 void Stretcher::addFrameOutput (int channel) noexcept
 {
     float* sum = pending[(size_t) channel].data();
-    const float* add = frameOutput.data();
-    forStretches (blockSize, pendingStart, blockSize, [sum, add] (int at, int from, int size)
-                  {
-                      for (int n = 0; n < size; ++n)
-                          sum[at + n] += add[from + n]; });
+    forStretches (blockSize, pendingStart, blockSize, [this, sum] (int at, int from, int size)
+                  { addWindowed (sum + at, from, size); });
+}
+
+void Stretcher::addWindowed (float* sum, int from, int count) const noexcept
+{
+    // The synthesised frame, zero-phase like the analysis, windowed in time
+    // order: the window's first half comes from the frame's end.
+    const float* in = frame.get();
+    const int split = std::clamp (centre, from, from + count);
+    addProducts (in + fftSize - centre + from, synthesisWindow.data() + from, sum, split - from);
+    addProducts (in + split - centre, synthesisWindow.data() + split, sum + split - from, from + count - split);
 }
 } // namespace Vespra

@@ -60,6 +60,7 @@ private:
     void analyseChannel (int channel) noexcept;
     void synthesiseChannel (int channel) noexcept;
     void addFrameOutput (int channel) noexcept;
+    void addWindowed (float* sum, int from, int count) const noexcept;
 
     int numChannels = 0;
     int blockSize = 0, hopSize = 0, fftSize = 0;
@@ -72,9 +73,8 @@ private:
     // and the output still being added up from pendingStart on.
     std::vector<std::vector<float>> history, pending;
     int historyStart = 0, pendingStart = 0;
-    std::vector<float> frameOutput; // the synthesised frame, windowed, before it joins the sum
     RealFft fft;
-    FftReals frame;
+    FftReals frame; // a channel's frame, analysed or synthesised, in the transform's order
     FftBins shiftedBins;
     SpectralShifter shifter;
     float transpose = 1, formantFactor = 1;
