@@ -69,6 +69,14 @@ double timeBlock (VespraProcessor& processor, juce::AudioBuffer<float>& block, j
     return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
 }
 
+/** The block time that a share (0..1) of the blocks take at most; reorders times. */
+double percentileOf (std::vector<double>& times, double share)
+{
+    const auto at = times.begin() + (std::ptrdiff_t) ((double) (times.size() - 1) * share);
+    std::nth_element (times.begin(), at, times.end());
+    return *at;
+}
+
 void BM_EngineVoices (benchmark::State& state)
 {
     const int voices = (int) state.range (0);
@@ -89,15 +97,13 @@ void BM_EngineVoices (benchmark::State& state)
     // The worst block on a shared machine is often a preemption; the 99.9th
     // percentile shows whether the engine itself has slow blocks.
     const double worst = *std::max_element (blockTimes.begin(), blockTimes.end());
-    const auto rare = blockTimes.begin() + (std::ptrdiff_t) ((double) blockTimes.size() * 0.999);
-    std::nth_element (blockTimes.begin(), rare, blockTimes.end());
 
     const double audioSeconds = (double) state.iterations() * blockSeconds;
     state.counters["realTimeFactor"] = audioSeconds / spent;
     state.counters["percentOfCore"] = 100.0 * spent / audioSeconds;
     state.counters["worstBlockUs"] = worst * 1e6;
     state.counters["worstBlockPercent"] = 100.0 * worst / blockSeconds;
-    state.counters["p999BlockUs"] = *rare * 1e6;
+    state.counters["p999BlockUs"] = percentileOf (blockTimes, 0.999) * 1e6;
     state.counters["activeVoices"] = processor->activeVoices.load();
 }
 BENCHMARK (BM_EngineVoices)->Arg (0)->Arg (1)->Arg (8)->Unit (benchmark::kMicrosecond)->MinTime (2.0);
@@ -207,8 +213,11 @@ void BM_KeepLengthVoices (benchmark::State& state)
         spent += seconds;
     const double audioSeconds = (double) blockTimes.size() * keepLengthBlockSeconds;
     state.counters["realTimeFactor"] = audioSeconds / spent;
-    // Voices started together take their stretchers' intervals in the same slice.
+    // A voice transforms once in about eleven blocks; voices started together
+    // do so in different blocks. The 99th percentile shows the heaviest of
+    // them, the worst block mostly a preemption on a shared machine.
     state.counters["worstBlockUs"] = *std::max_element (blockTimes.begin(), blockTimes.end()) * 1e6;
+    state.counters["p99BlockUs"] = percentileOf (blockTimes, 0.99) * 1e6;
     state.counters["activeVoices"] = processor->activeVoices.load();
 }
 BENCHMARK (BM_KeepLengthVoices)->Args ({ 1, 0 })->Args ({ 8, 0 })->Args ({ 8, 1 })->Unit (benchmark::kMicrosecond)->MinTime (2.0);

@@ -7,7 +7,7 @@ namespace Vespra
 void Engine::prepare (double sampleRate)
 {
     for (int i = 0; i < numVoices; ++i)
-        voices[i].prepare (sampleRate, i);
+        voices[i].prepare (sampleRate, i, numVoices);
     std::fill (std::begin (steps), std::end (steps), 0);
     levels.fill (0.0f);
 }

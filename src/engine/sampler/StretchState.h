@@ -33,6 +33,10 @@ public:
         the audio thread. */
     void prepare (double sampleRate);
 
+    /** Where the stretcher's intervals fall after a reset, as a share of
+        one (see Stretcher::setIntervalPhase). Before prepare. */
+    void setIntervalPhase (double share) noexcept { stretcher.setIntervalPhase (share); }
+
     int inputLatency() const noexcept { return stretcher.inputLatency(); }
     int outputLatency() const noexcept { return stretcher.outputLatency(); }
 

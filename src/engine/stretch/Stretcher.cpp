@@ -59,6 +59,7 @@ void Stretcher::configure (int channels, float sampleRate)
     frame = allocateReals (fftSize);
     shiftedBins = allocateBins (fftSize / 2 + 1);
     shifter.prepare (numChannels, fftSize, hopSize, sampleRate);
+    setIntervalPhase (intervalPhase);
     reset();
 }
 
@@ -86,7 +87,9 @@ void Stretcher::reset() noexcept
         std::fill (channel.begin(), channel.end(), 0.0f);
     for (auto& channel : pending)
         std::fill (channel.begin(), channel.end(), 0.0f);
-    sinceFrame = historyStart = pendingStart = 0;
+    // Frames before the phase count as the silence before the first input.
+    sinceFrame = phaseFrames;
+    historyStart = pendingStart = 0;
     alikeFrames = blockSize; // silence on every channel
     shifter.reset();
 }
@@ -113,6 +116,12 @@ void Stretcher::setFormantFactor (float factor, bool compensate) noexcept
 {
     formantFactor = limitFactor (factor);
     compensateFormants = compensate;
+}
+
+void Stretcher::setIntervalPhase (double share) noexcept
+{
+    intervalPhase = std::clamp (share, 0.0, 1.0);
+    phaseFrames = std::min ((int) (intervalPhase * hopSize), std::max (hopSize - 1, 0));
 }
 
 void Stretcher::run (const float* const* inputs, float* const* outputs, int numFrames) noexcept

@@ -50,6 +50,13 @@ public:
         moves with the partials (and by factor). Takes effect at the next interval. */
     void setFormantFactor (float factor, bool compensate) noexcept;
 
+    /** Where in its interval the stretcher stands after a reset, as a share
+        of the interval (0 up to 1). The delay stays the same; stretchers
+        reset together but given different shares transform their frames in
+        different calls, so that their costs do not fall into one. Not while
+        audio runs. */
+    void setIntervalPhase (double share) noexcept;
+
 private:
     void prepareWindows();
     void run (const float* const* inputs, float* const* outputs, int numFrames) noexcept;
@@ -66,6 +73,8 @@ private:
     int blockSize = 0, hopSize = 0, fftSize = 0;
     int centre = 0; // the window's sample that lands on the transform's first
     int sinceFrame = 0; // frames taken since the last transform, 0 .. hopSize
+    double intervalPhase = 0; // share of the interval that counts as taken at a reset
+    int phaseFrames = 0; // the same in frames, where sinceFrame starts after a reset
     int alikeFrames = 0; // latest input frames in which every channel equals the first, up to blockSize
     std::vector<float> analysisWindow, synthesisWindow;
     // Rings of blockSize frames: per channel the last blockSize input frames

@@ -14,9 +14,10 @@ Voice::Voice()
 
 Voice::~Voice() = default;
 
-void Voice::prepare (double newSampleRate, int index)
+void Voice::prepare (double newSampleRate, int index, int voiceCount)
 {
     sampleRate = newSampleRate;
+    stretch->setIntervalPhase ((double) index / voiceCount);
     stretch->prepare (newSampleRate);
     stop();
     osc3.prepare (index);

@@ -62,9 +62,11 @@ struct Voice
     SamplerPart sampler;
     float env1Out = 0; // Env 1's output (0..10) at the start of the slice
 
-    /** Sets the rate, prepares the stretcher and clears the voice; index 0..7
-        seeds its noise. Never while audio runs. */
-    void prepare (double newSampleRate, int index);
+    /** Sets the rate, prepares the stretcher and clears the voice. The
+        voice's index among voiceCount seeds its noise and sets where its
+        stretcher's intervals fall, so that voices started together do not
+        transform in the same slice. Never while audio runs. */
+    void prepare (double newSampleRate, int index, int voiceCount);
 
     /** Note-on set-up with velocity on the knob scale and the engine's note
         count as age; globalSteps are the sequencers' shared steps. A voice

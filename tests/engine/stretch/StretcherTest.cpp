@@ -165,6 +165,41 @@ TEST_P (StretcherTiming, DelayIsTheSumOfTheLatencies)
 INSTANTIATE_TEST_SUITE_P (Factors, StretcherTiming, ::testing::Values (0.25, 0.5, 0.75, 1.0, 1.5, 2.0, 4.0));
 
 //==============================================================================
+// Voices started together get different interval phases so that their
+// transforms fall into different slices; the sound must not depend on it.
+class StretcherIntervalPhase : public ::testing::TestWithParam<double>
+{
+};
+
+TEST_P (StretcherIntervalPhase, AtTheRootTheInputComesThroughOnTime)
+{
+    auto stretcher = configured();
+    stretcher->setIntervalPhase (GetParam());
+    auto input = sine (440.0, 0.6);
+    input[(size_t) framesOf (0.3)] += 0.4f;
+    const auto output = renderAligned (*stretcher, { input, input });
+    float largest = 0.0f;
+    for (size_t i = 0; i < input.size(); ++i)
+        largest = std::max (largest, std::abs (output[0][i] - input[i]));
+    EXPECT_LT (largest, 1.0e-4f);
+}
+
+TEST_P (StretcherIntervalPhase, TransposedClicksKeepTheirPlace)
+{
+    for (const float factor : { 0.5f, 2.0f })
+    {
+        auto stretcher = configured();
+        stretcher->setIntervalPhase (GetParam());
+        stretcher->setTransposeFactor (factor);
+        const auto output = renderAligned (*stretcher, { clicks (1.0), clicks (1.0) });
+        for (double time : clickTimes)
+            EXPECT_NEAR (energyCentroid (output[0], time, 0.05), time, 0.010) << "factor " << factor << ", click at " << time;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Shares, StretcherIntervalPhase, ::testing::Values (0.125, 0.5, 0.875, 0.9999));
+
+//==============================================================================
 class StretcherFormants : public ::testing::TestWithParam<bool>
 {
 };
