@@ -1,9 +1,105 @@
 #include "FlacCopyCache.h"
 
+#include <FLAC/stream_encoder.h>
+
 #include <algorithm>
+#include <cstring>
 
 namespace Vespra
 {
+namespace
+{
+    /** The encoder's output: a growing block, written where the encoder
+        seeks to (it goes back to the start to finish the stream's header). */
+    struct FlacOutput
+    {
+        juce::MemoryBlock data;
+        size_t size = 0, position = 0;
+
+        static FLAC__StreamEncoderWriteStatus write (const FLAC__StreamEncoder*, const FLAC__byte bytes[], size_t count,
+                                                      uint32_t, uint32_t, void* output)
+        {
+            auto& out = *static_cast<FlacOutput*> (output);
+            if (out.data.getSize() < out.position + count)
+                out.data.ensureSize (2 * (out.position + count));
+            std::memcpy (static_cast<char*> (out.data.getData()) + out.position, bytes, count);
+            out.position += count;
+            out.size = std::max (out.size, out.position);
+            return FLAC__STREAM_ENCODER_WRITE_STATUS_OK;
+        }
+
+        static FLAC__StreamEncoderSeekStatus seek (const FLAC__StreamEncoder*, FLAC__uint64 offset, void* output)
+        {
+            auto& out = *static_cast<FlacOutput*> (output);
+            if (offset > out.size)
+                return FLAC__STREAM_ENCODER_SEEK_STATUS_ERROR;
+            out.position = (size_t) offset;
+            return FLAC__STREAM_ENCODER_SEEK_STATUS_OK;
+        }
+
+        static FLAC__StreamEncoderTellStatus tell (const FLAC__StreamEncoder*, FLAC__uint64* offset, void* output)
+        {
+            *offset = static_cast<FlacOutput*> (output)->position;
+            return FLAC__STREAM_ENCODER_TELL_STATUS_OK;
+        }
+    };
+
+    struct EncoderDeleter
+    {
+        void operator() (FLAC__StreamEncoder* encoder) const { FLAC__stream_encoder_delete (encoder); }
+    };
+
+    /** Feeds the whole sample as 24-bit integers, a chunk at a time. */
+    bool feedFrames (FLAC__StreamEncoder& encoder, const juce::AudioBuffer<float>& buffer)
+    {
+        constexpr int chunkFrames = 4096;
+        const int channels = buffer.getNumChannels();
+        std::vector<FLAC__int32> values ((size_t) (channels * chunkFrames));
+        std::vector<const FLAC__int32*> channelValues;
+        for (int ch = 0; ch < channels; ++ch)
+            channelValues.push_back (values.data() + ch * chunkFrames);
+
+        for (int start = 0; start < buffer.getNumSamples(); start += chunkFrames)
+        {
+            const int frames = std::min (chunkFrames, buffer.getNumSamples() - start);
+            for (int ch = 0; ch < channels; ++ch)
+                for (int i = 0; i < frames; ++i)
+                    values[(size_t) (ch * chunkFrames + i)] = SampleFiles::toInt24 (buffer.getSample (ch, start + i));
+            if (!FLAC__stream_encoder_process (&encoder, channelValues.data(), (uint32_t) frames))
+                return false;
+        }
+        return true;
+    }
+
+    /** The sample as 24-bit FLAC. The framework's writer keeps to FLAC's
+        streamable subset, which cannot hold a rate above 65535 Hz that is not
+        a whole number of tens of hertz, nor any above 655350 Hz: a sample at
+        such a rate would leave the host state without its copy. This encoder
+        takes any rate that a sample can have. Empty when encoding failed. */
+    juce::MemoryBlock encodeFlac (const SampleData& sample)
+    {
+        const std::unique_ptr<FLAC__StreamEncoder, EncoderDeleter> encoder (FLAC__stream_encoder_new());
+        if (encoder == nullptr)
+            return {};
+        const auto rate = (uint32_t) juce::roundToInt (sample.sampleRate);
+        FLAC__stream_encoder_set_streamable_subset (encoder.get(), false);
+        FLAC__stream_encoder_set_channels (encoder.get(), (uint32_t) sample.buffer.getNumChannels());
+        FLAC__stream_encoder_set_bits_per_sample (encoder.get(), 24);
+        FLAC__stream_encoder_set_sample_rate (encoder.get(), rate);
+        FLAC__stream_encoder_set_compression_level (encoder.get(), 5);
+
+        FlacOutput output;
+        if (FLAC__stream_encoder_init_stream (encoder.get(), FlacOutput::write, FlacOutput::seek, FlacOutput::tell, nullptr, &output)
+            != FLAC__STREAM_ENCODER_INIT_STATUS_OK)
+            return {};
+        const bool fed = feedFrames (*encoder, sample.buffer);
+        if (!FLAC__stream_encoder_finish (encoder.get()) || !fed)
+            return {};
+        output.data.setSize (output.size);
+        return std::move (output.data);
+    }
+} // namespace
+
 juce::String FlacCopyCache::textFor (const SampleData::Ptr& sample)
 {
     if (sample == nullptr)
@@ -27,15 +123,15 @@ FlacCopyCache& FlacCopyCache::shared()
 
 juce::String FlacCopyCache::encode (const SampleData& sample)
 {
-    juce::MemoryBlock flac;
-    juce::FlacAudioFormat format;
-
-    // write() destroys the stream before it returns, which trims the block to what was written.
-    if (!SampleFiles::write (sample, format, std::make_unique<juce::MemoryOutputStream> (flac, false))
-        || flac.isEmpty())
+    try
+    {
+        const auto flac = encodeFlac (sample);
+        return flac.isEmpty() ? juce::String() : flac.toBase64Encoding();
+    }
+    catch (const std::bad_alloc&)
+    {
         return {};
-
-    return flac.toBase64Encoding();
+    }
 }
 
 juce::String FlacCopyCache::lookUp (const SampleData::Ptr& sample)

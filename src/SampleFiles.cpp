@@ -236,17 +236,13 @@ namespace
         return std::make_unique<juce::WavAudioFormat>();
     }
 
-    /** Quantises floats to 24 bits with the same scale the framework's readers
-        use (2^23), left-justified in 32-bit words as its writers expect. The
-        writers' own float path scales by 2^31 - 1, so every save and reload
-        would lower loud samples by one step. Values beyond full scale clip. */
+    /** 24-bit values left-justified in 32-bit words, as the framework's
+        writers expect. Their own float path scales by 2^31 - 1, so every save
+        and reload would lower loud samples by one step. */
     void toLeftJustified24 (const float* source, int* destination, int numFrames)
     {
         for (int i = 0; i < numFrames; ++i)
-        {
-            const auto x = std::isfinite (source[i]) ? (double) source[i] : 0.0;
-            destination[i] = juce::jlimit (-8388608, 8388607, juce::roundToInt (x * 8388608.0)) * 256;
-        }
+            destination[i] = toInt24 (source[i]) * 256;
     }
 
     bool writeQuantised (juce::AudioFormatWriter& writer, const juce::AudioBuffer<float>& buffer)
@@ -269,6 +265,12 @@ namespace
         return true;
     }
 } // namespace
+
+int toInt24 (float value) noexcept
+{
+    const auto x = std::isfinite (value) ? (double) value : 0.0;
+    return juce::jlimit (-8388608, 8388607, juce::roundToInt (x * 8388608.0));
+}
 
 juce::AudioFormatManager& formats()
 {

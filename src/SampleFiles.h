@@ -31,6 +31,11 @@ namespace SampleFiles
     /** Makes a sample from an open reader, which stays the caller's. */
     SampleData::Ptr fromReader (juce::AudioFormatReader& reader, juce::String& error);
 
+    /** A frame value as a 24-bit integer at the framework readers' scale
+        (2^23), so that reading it back gives the value again; beyond full
+        scale clips, a value that is not finite gives 0. */
+    int toInt24 (float value) noexcept;
+
     /** Writes the whole sample as 24-bit; takes ownership of the stream in
         every case. Returns true when every frame was written. */
     bool write (const SampleData& sample, juce::AudioFormat& format, std::unique_ptr<juce::OutputStream> stream);

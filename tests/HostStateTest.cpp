@@ -359,6 +359,29 @@ TEST_F (HostStateTest, ASampleLongerThanSixtySecondsTravelsByPathOnly)
     EXPECT_FALSE (element->hasAttribute ("flac"));
 }
 
+// A recording has no file to fall back on: its FLAC copy must hold it at
+// any rate it can have, including those outside FLAC's streamable subset.
+TEST_F (HostStateTest, ARecordingComesBackAtAnyRate)
+{
+    for (const double rate : { 44100.0, 96000.0, 532256.0, 705600.0, 768000.0 })
+    {
+        auto recording = sineSample (1000, rate, 1);
+        recording->name = "Recording 1";
+        recording->path = {};
+        source->setSample (recording);
+        restore (*target, savedState (*source));
+
+        const auto restored = target->currentSample();
+        ASSERT_NE (restored, nullptr) << rate;
+        EXPECT_EQ (restored->sampleRate, rate);
+        ASSERT_EQ (restored->buffer.getNumSamples(), 1000) << rate;
+        float worst = 0.0f;
+        for (int i = 0; i < 1000; ++i)
+            worst = std::max (worst, std::abs (restored->buffer.getSample (0, i) - recording->buffer.getSample (0, i)));
+        EXPECT_LE (worst, flacTolerance) << rate;
+    }
+}
+
 TEST_F (HostStateTest, AFailedFlacWriteLeavesNoFlacAttribute)
 {
     // The FLAC encoder takes at most eight channels.

@@ -6,7 +6,8 @@
 # build-fuzz/fuzz-findings/). Safe to run again.
 #
 # Usage: tests/fuzz/run-fuzz.sh [seconds]   (default 60)
-# The corpus was written by the same build's vespra_state_corpus tests/fuzz/corpus.
+# The corpus was written by the same build's vespra_state_corpus tests/fuzz/corpus,
+# plus inputs that once broke an invariant (kept as regression seeds).
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/../.." && pwd)"
