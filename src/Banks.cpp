@@ -1,5 +1,6 @@
 #include "Banks.h"
 
+#include "NumberText.h"
 #include "Params.h"
 
 #include <VespraAssets.h>
@@ -15,13 +16,6 @@ namespace
     juce::StringArray splitLines (const juce::String& text)
     {
         return juce::StringArray::fromLines (text);
-    }
-
-    // A number as the framework reads one: leading white space skipped, reading
-    // stops at the first character that does not fit, no digits reads as 0.
-    double readNumber (const juce::String& field)
-    {
-        return field.getDoubleValue();
     }
 
     // A value read as NaN or infinity takes the default: limiting alone would

@@ -1,6 +1,7 @@
 #include "HostState.h"
 
 #include "FlacCopyCache.h"
+#include "NumberText.h"
 #include "PluginProcessor.h"
 #include "StateBlock.h"
 
@@ -56,7 +57,7 @@ namespace
         if (!element.hasAttribute (name.toString()))
             return std::nullopt;
 
-        const auto value = element.getDoubleAttribute (name.toString());
+        const auto value = readNumber (element.getStringAttribute (name.toString()));
         return std::isfinite (value) ? std::optional<double> (value) : std::nullopt;
     }
 

@@ -1,5 +1,7 @@
 #include "PatchFile.h"
 
+#include "NumberText.h"
+
 #include <cmath>
 
 namespace Vespra::PatchFile
@@ -43,7 +45,7 @@ namespace
         if (!xml.hasAttribute (name))
             return fallback;
 
-        const auto value = (float) xml.getStringAttribute (name).getDoubleValue();
+        const auto value = (float) readNumber (xml.getStringAttribute (name));
         return std::isfinite (value) ? value : fallback;
     }
 } // namespace
