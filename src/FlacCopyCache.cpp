@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace Vespra
 {
@@ -49,27 +50,7 @@ namespace
         void operator() (FLAC__StreamEncoder* encoder) const { FLAC__stream_encoder_delete (encoder); }
     };
 
-    /** Feeds the whole sample as 24-bit integers, a chunk at a time. */
-    bool feedFrames (FLAC__StreamEncoder& encoder, const juce::AudioBuffer<float>& buffer)
-    {
-        constexpr int chunkFrames = 4096;
-        const int channels = buffer.getNumChannels();
-        std::vector<FLAC__int32> values ((size_t) (channels * chunkFrames));
-        std::vector<const FLAC__int32*> channelValues;
-        for (int ch = 0; ch < channels; ++ch)
-            channelValues.push_back (values.data() + ch * chunkFrames);
-
-        for (int start = 0; start < buffer.getNumSamples(); start += chunkFrames)
-        {
-            const int frames = std::min (chunkFrames, buffer.getNumSamples() - start);
-            for (int ch = 0; ch < channels; ++ch)
-                for (int i = 0; i < frames; ++i)
-                    values[(size_t) (ch * chunkFrames + i)] = SampleFiles::toInt24 (buffer.getSample (ch, start + i));
-            if (!FLAC__stream_encoder_process (&encoder, channelValues.data(), (uint32_t) frames))
-                return false;
-        }
-        return true;
-    }
+    static_assert (std::is_same_v<FLAC__int32, int>, "the 24-bit chunks go to the encoder as they are");
 
     /** The sample as 24-bit FLAC. The framework's writer keeps to FLAC's
         streamable subset, which cannot hold a rate above 65535 Hz that is not
@@ -92,7 +73,8 @@ namespace
         if (FLAC__stream_encoder_init_stream (encoder.get(), FlacOutput::write, FlacOutput::seek, FlacOutput::tell, nullptr, &output)
             != FLAC__STREAM_ENCODER_INIT_STATUS_OK)
             return {};
-        const bool fed = feedFrames (*encoder, sample.buffer);
+        const bool fed = SampleFiles::forEachInt24Chunk (sample.buffer, [&encoder] (int* const* channels, int frames)
+                                                         { return FLAC__stream_encoder_process (encoder.get(), channels, (uint32_t) frames) != 0; });
         if (!FLAC__stream_encoder_finish (encoder.get()) || !fed)
             return {};
         output.data.setSize (output.size);

@@ -236,35 +236,43 @@ namespace
         return std::make_unique<juce::WavAudioFormat>();
     }
 
-    /** 24-bit values left-justified in 32-bit words, as the framework's
-        writers expect. Their own float path scales by 2^31 - 1, so every save
-        and reload would lower loud samples by one step. */
-    void toLeftJustified24 (const float* source, int* destination, int numFrames)
-    {
-        for (int i = 0; i < numFrames; ++i)
-            destination[i] = toInt24 (source[i]) * 256;
-    }
-
+    /** The frames as 24-bit values left-justified in 32-bit words, as the
+        framework's writers expect. Their own float path scales by 2^31 - 1,
+        so every save and reload would lower loud samples by one step. */
     bool writeQuantised (juce::AudioFormatWriter& writer, const juce::AudioBuffer<float>& buffer)
     {
-        constexpr int chunkFrames = 4096;
-        const auto channels = buffer.getNumChannels();
-        juce::HeapBlock<int> words ((size_t) (channels * chunkFrames));
-        std::vector<const int*> channelWords ((size_t) channels + 1, nullptr);
-        for (int ch = 0; ch < channels; ++ch)
-            channelWords[(size_t) ch] = words + ch * chunkFrames;
-
-        for (int start = 0; start < buffer.getNumSamples(); start += chunkFrames)
-        {
-            const auto frames = std::min (chunkFrames, buffer.getNumSamples() - start);
-            for (int ch = 0; ch < channels; ++ch)
-                toLeftJustified24 (buffer.getReadPointer (ch, start), words + ch * chunkFrames, frames);
-            if (! writer.write (channelWords.data(), frames))
-                return false;
-        }
-        return true;
+        return forEachInt24Chunk (buffer, [&writer] (int* const* channels, int frames)
+                                  {
+                                      for (int ch = 0; ch < writer.getNumChannels(); ++ch)
+                                          for (int i = 0; i < frames; ++i)
+                                              channels[ch][i] *= 256;
+                                      return writer.write (const_cast<const int**> (channels), frames); });
     }
 } // namespace
+
+bool forEachInt24Chunk (const juce::AudioBuffer<float>& buffer, const std::function<bool (int* const* channels, int frames)>& take)
+{
+    constexpr int chunkFrames = 4096;
+    const auto channels = buffer.getNumChannels();
+    std::vector<int> values ((size_t) (channels * chunkFrames));
+    std::vector<int*> channelValues ((size_t) channels + 1, nullptr); // null-terminated, as the framework's writers want
+    for (int ch = 0; ch < channels; ++ch)
+        channelValues[(size_t) ch] = values.data() + ch * chunkFrames;
+
+    for (int start = 0; start < buffer.getNumSamples(); start += chunkFrames)
+    {
+        const auto frames = std::min (chunkFrames, buffer.getNumSamples() - start);
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            const float* source = buffer.getReadPointer (ch, start);
+            for (int i = 0; i < frames; ++i)
+                channelValues[(size_t) ch][i] = toInt24 (source[i]);
+        }
+        if (!take (channelValues.data(), frames))
+            return false;
+    }
+    return true;
+}
 
 int toInt24 (float value) noexcept
 {

@@ -36,6 +36,11 @@ namespace SampleFiles
         scale clips, a value that is not finite gives 0. */
     int toInt24 (float value) noexcept;
 
+    /** Hands the buffer to take as 24-bit values (toInt24), a chunk of frames
+        at a time: one array per channel, null-terminated, which take may
+        change. Stops with false as soon as take returns false. */
+    bool forEachInt24Chunk (const juce::AudioBuffer<float>& buffer, const std::function<bool (int* const* channels, int frames)>& take);
+
     /** Writes the whole sample as 24-bit; takes ownership of the stream in
         every case. Returns true when every frame was written. */
     bool write (const SampleData& sample, juce::AudioFormat& format, std::unique_ptr<juce::OutputStream> stream);

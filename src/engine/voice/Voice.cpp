@@ -134,6 +134,19 @@ namespace
         return bits == 0;
     }
 
+    /** When the envelope is 0 throughout the slice, the oscillator only moves
+        its phases on and its output is zeros: exactly what the envelope would
+        make of its finite values. Returns whether it did so. */
+    template <typename Oscillator>
+    bool skippedAsSilent (Oscillator& osc, const float* envelope, float* out, int n) noexcept
+    {
+        if (!isSilent (envelope, n))
+            return false;
+        osc.runSilently (n);
+        std::fill (out, out + n, 0.0f);
+        return true;
+    }
+
     /** Halves each row, keeping the larger of each pair, until each row's
         largest value stands first. The widths are constants, so that each
         step is a few vector instructions. */
@@ -181,13 +194,8 @@ void Voice::runSamplerAndFm (SliceSignals& signals, const Settings& settings, in
     }
 
     float* out = signals.source[osc2Source];
-    if (isSilent (signals.envelope[env2], n) && !osc2.readsTheSample())
-    {
-        // Env 2 would silence every sample (exactly: its sines are finite).
-        osc2.runSilently (n);
-        std::fill (out, out + n, 0.0f);
+    if (!osc2.readsTheSample() && skippedAsSilent (osc2, signals.envelope[env2], out, n))
         return;
-    }
     if (!sampleIsCarrier)
         osc2.runModulators (signals.sampleMono, n);
     osc2.runCarrier (out, signals.sampledCarrier, n);
@@ -196,14 +204,8 @@ void Voice::runSamplerAndFm (SliceSignals& signals, const Settings& settings, in
 void Voice::runOsc1 (SliceSignals& signals, int n) noexcept
 {
     float* out = signals.source[osc1Source];
-    if (isSilent (signals.envelope[env1], n))
-    {
-        // Env 1 would silence every sample (exactly: its sum is finite).
-        osc1.runSilently (n);
-        std::fill (out, out + n, 0.0f);
-        return;
-    }
-    osc1.process (out, n);
+    if (!skippedAsSilent (osc1, signals.envelope[env1], out, n))
+        osc1.process (out, n);
 }
 
 void Voice::mix (const SliceSignals& signals, float* busL, float* busR, int n, const Settings& settings, std::array<float, 4>& levels) const noexcept
