@@ -2,9 +2,9 @@
 // behind it, the idle panel's tick, and a simulated drag-resize with the
 // slowest frame reported.
 
+#include "../tests/editor/EditorTestSupport.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
-#include "../tests/editor/EditorTestSupport.h"
 
 #include <benchmark/benchmark.h>
 

@@ -17,8 +17,7 @@ namespace
         juce::MemoryBlock data;
         size_t size = 0, position = 0;
 
-        static FLAC__StreamEncoderWriteStatus write (const FLAC__StreamEncoder*, const FLAC__byte bytes[], size_t count,
-                                                      uint32_t, uint32_t, void* output)
+        static FLAC__StreamEncoderWriteStatus write (const FLAC__StreamEncoder*, const FLAC__byte bytes[], size_t count, uint32_t, uint32_t, void* output)
         {
             auto& out = *static_cast<FlacOutput*> (output);
             if (out.data.getSize() < out.position + count)

@@ -13,7 +13,8 @@ namespace
     {
         int i = 0;
         const int length = text.length();
-        const auto at = [&] (int index) { return index < length ? text[index] : (juce::juce_wchar) 0; };
+        const auto at = [&] (int index)
+        { return index < length ? text[index] : (juce::juce_wchar) 0; };
         while (juce::CharacterFunctions::isWhitespace (at (i)))
             ++i;
         if (at (i) == '-' || at (i) == '+')

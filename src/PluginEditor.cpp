@@ -4,15 +4,14 @@
 
 namespace
 {
-    constexpr int minWidth = 720, minHeight = 480;
-    constexpr int maxWidth = 1800, maxHeight = 1200;
-    constexpr double aspectRatio = 1.5;
-    constexpr int displayMargin = 80; // room left for the host's window frame and title
+constexpr int minWidth = 720, minHeight = 480;
+constexpr int maxWidth = 1800, maxHeight = 1200;
+constexpr double aspectRatio = 1.5;
+constexpr int displayMargin = 80; // room left for the host's window frame and title
 } // namespace
 
 VespraEditor::VespraEditor (VespraProcessor& p)
-    : juce::AudioProcessorEditor (p),
-      content (p)
+    : juce::AudioProcessorEditor (p), content (p)
 {
     addAndMakeVisible (content);
     setResizable (true, true);

@@ -7,8 +7,7 @@ namespace
     // The glow's gradient: full alpha at the centre, 45 % at 0.45 of the radius.
     void fillGlowCircle (juce::Graphics& g, juce::Point<float> centre, float radius, juce::Colour colour, float alpha)
     {
-        juce::ColourGradient gradient (colour.withAlpha (alpha), centre,
-                                       colour.withAlpha (0.0f), centre + juce::Point<float> (radius, 0.0f), true);
+        juce::ColourGradient gradient (colour.withAlpha (alpha), centre, colour.withAlpha (0.0f), centre + juce::Point<float> (radius, 0.0f), true);
         gradient.addColour (0.45, colour.withAlpha (0.45f * alpha));
         g.setGradientFill (gradient);
         g.fillEllipse (centre.x - radius, centre.y - radius, 2.0f * radius, 2.0f * radius);
@@ -89,15 +88,16 @@ juce::Colour Look::colourOf (const juce::Component& c, juce::Colour fallback)
     return juce::Colour ((juce::uint32) ((juce::int64) *stored & 0xffffffff));
 }
 
-void Look::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
-                                 bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+void Look::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
 {
     const auto c = colourOf (button, Colours::azure);
     const auto r = insetBounds (button);
     const float corner = r.getHeight() * 0.5f;
     const bool on = button.getToggleState();
 
-    const float fillAlpha = on ? 0.45f : shouldDrawButtonAsDown ? 0.35f : shouldDrawButtonAsHighlighted ? 0.22f : 0.12f;
+    const float fillAlpha = on ? 0.45f : shouldDrawButtonAsDown      ? 0.35f
+                                     : shouldDrawButtonAsHighlighted ? 0.22f
+                                                                     : 0.12f;
     g.setColour (c.withAlpha (fillAlpha));
     g.fillRoundedRectangle (r, corner);
 
@@ -116,7 +116,8 @@ void Look::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bo
     g.setColour (button.getToggleState() ? juce::Colours::white : Colours::text);
     g.drawFittedText (button.getButtonText(),
                       { 4, 0, juce::jmax (button.getWidth() - 8, 0), juce::jmax (button.getHeight(), 0) },
-                      juce::Justification::centred, 1);
+                      juce::Justification::centred,
+                      1);
 }
 
 void Look::drawPopupMenuBackground (juce::Graphics& g, int, int)

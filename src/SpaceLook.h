@@ -9,16 +9,16 @@ namespace Space
 /** The palette that the panel and the look share. */
 struct Colours
 {
-    static inline const juce::Colour sky { 0xff04050c };
-    static inline const juce::Colour text { 0xffdfe6ff };
-    static inline const juce::Colour dim { 0xff8a93b8 };
-    static inline const juce::Colour crimson { 0xffe0456a };
-    static inline const juce::Colour azure { 0xff4f8dff };
-    static inline const juce::Colour jade { 0xff3fcf86 };
-    static inline const juce::Colour violet { 0xffb067ff };
-    static inline const juce::Colour gold { 0xffffb43c };
-    static inline const juce::Colour teal { 0xff38d6d0 };
-    static inline const juce::Colour ice { 0xffcfe3ff };
+    static inline const juce::Colour sky{ 0xff04050c };
+    static inline const juce::Colour text{ 0xffdfe6ff };
+    static inline const juce::Colour dim{ 0xff8a93b8 };
+    static inline const juce::Colour crimson{ 0xffe0456a };
+    static inline const juce::Colour azure{ 0xff4f8dff };
+    static inline const juce::Colour jade{ 0xff3fcf86 };
+    static inline const juce::Colour violet{ 0xffb067ff };
+    static inline const juce::Colour gold{ 0xffffb43c };
+    static inline const juce::Colour teal{ 0xff38d6d0 };
+    static inline const juce::Colour ice{ 0xffcfe3ff };
 };
 
 /** A soft radial light: full alpha at the centre, 45 % of it at 0.45 of the
@@ -49,24 +49,17 @@ public:
         a 64-bit integer), or fallback when c has none. */
     static juce::Colour colourOf (const juce::Component& c, juce::Colour fallback);
 
-    void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
-                               bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
     juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
-    void drawButtonText (juce::Graphics&, juce::TextButton&,
-                         bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    void drawButtonText (juce::Graphics&, juce::TextButton&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
     void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
-    void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown,
-                       int buttonX, int buttonY, int buttonW, int buttonH, juce::ComboBox&) override;
+    void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY, int buttonW, int buttonH, juce::ComboBox&) override;
     juce::Font getComboBoxFont (juce::ComboBox&) override;
     void positionComboBoxText (juce::ComboBox& box, juce::Label& label) override;
 
     // Knobs and faders (SliderDrawing.cpp).
-    void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height,
-                           float sliderPos, float minSliderPos, float maxSliderPos,
-                           juce::Slider::SliderStyle, juce::Slider&) override;
-    void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height,
-                           float sliderPosProportional, float rotaryStartAngle, float rotaryEndAngle,
-                           juce::Slider&) override;
+    void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle, juce::Slider&) override;
+    void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional, float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Look)

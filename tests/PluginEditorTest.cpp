@@ -9,7 +9,7 @@ namespace
 struct EditorFixture : ::testing::Test
 {
     VespraProcessor processor;
-    VespraEditor editor { processor };
+    VespraEditor editor{ processor };
 
     float contentScale() const { return editor.content.getTransform().mat00; }
 
@@ -32,8 +32,11 @@ juce::Displays::Display displayWithUserHeight (int height)
 
 TEST (EditorSizeTest, OpensAtTheLargestSizeThatFitsTheDisplayUpToOneToOne)
 {
-    const std::pair<int, juce::Rectangle<int>> table[] {
-        { 880, { 0, 0, 1200, 800 } }, { 1080, { 0, 0, 1200, 800 } }, { 700, { 0, 0, 930, 620 } }, { 480, { 0, 0, 600, 400 } },
+    const std::pair<int, juce::Rectangle<int>> table[]{
+        { 880, { 0, 0, 1200, 800 } },
+        { 1080, { 0, 0, 1200, 800 } },
+        { 700, { 0, 0, 930, 620 } },
+        { 480, { 0, 0, 600, 400 } },
     };
     for (const auto& [height, size] : table)
     {
@@ -75,7 +78,7 @@ TEST_F (EditorFixture, ResizeLimitsKeepTheAspectRatio)
 TEST_F (EditorFixture, PanelIsScaledByTheWidthAndNeverLaidOutAgain)
 {
     const auto knobBounds = editor.content.sliders.front()->getBounds();
-    const std::pair<int, float> table[] { { 720, 0.6f }, { 1800, 1.5f }, { 1200, 1.0f }, { 900, 0.75f } };
+    const std::pair<int, float> table[]{ { 720, 0.6f }, { 1800, 1.5f }, { 1200, 1.0f }, { 900, 0.75f } };
     for (const auto& [width, scale] : table)
     {
         editor.setSize (width, width * 2 / 3);

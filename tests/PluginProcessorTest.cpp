@@ -63,7 +63,11 @@ TEST (VespraProcessor, AcceptsAStereoOutputWithAnyUsualInput)
     const auto mono = juce::AudioChannelSet::mono();
     const auto disabled = juce::AudioChannelSet::disabled();
 
-    struct Case { juce::AudioChannelSet input, output; bool accepted; };
+    struct Case
+    {
+        juce::AudioChannelSet input, output;
+        bool accepted;
+    };
     const Case cases[] = {
         { stereo, stereo, true },
         { mono, stereo, true },
@@ -99,7 +103,12 @@ TEST (VespraProcessor, StartsOnTheFirstProgramWithItsTrimAndNoPendingFade)
 
 TEST (VespraProcessor, PreparesForAnyRateAndBlockSize)
 {
-    struct Case { double rate; int block; int recorderFrames; };
+    struct Case
+    {
+        double rate;
+        int block;
+        int recorderFrames;
+    };
     const Case cases[] = {
         { 8000.0, 1, 480000 },
         { 44100.0, 16, 2646000 },
@@ -234,14 +243,13 @@ TEST (VespraProcessor, HandsSamplesOverSafelyFromAnotherThread)
     // thread's timer retires samples.
     VespraProcessor processor;
     processor.prepareToPlay (44100.0, 64);
-    std::atomic<bool> done { false };
+    std::atomic<bool> done{ false };
     std::thread restorer ([&]
-    {
+                          {
         for (int i = 0; i < 2000; ++i)
             processor.setSample (makeSample());
-        done = true;
-    });
-    while (! done)
+        done = true; });
+    while (!done)
     {
         runBlock (processor, 64);
         tick (processor);

@@ -6,18 +6,21 @@
 
 namespace
 {
-    int wrapped (int j, int n)
-    {
-        return ((j % n) + n) % n;
-    }
+int wrapped (int j, int n)
+{
+    return ((j % n) + n) % n;
+}
 } // namespace
 
 ChoiceControl::ChoiceControl (juce::RangedAudioParameter& p, const juce::String& labelText, juce::Colour accent)
-    : param (p),
-      attachment (p, [this] (float) { repaint(); }, nullptr),
-      choices (p.getAllValueStrings()),
-      label (labelText),
-      colour (accent)
+    : param (p), attachment (
+                     p,
+                     [this] (float)
+                     { repaint(); },
+                     nullptr)
+    , choices (p.getAllValueStrings())
+    , label (labelText)
+    , colour (accent)
 {
     if (choices.isEmpty())
     {
@@ -52,7 +55,7 @@ void ChoiceControl::choose (int j)
 
 void ChoiceControl::mouseDown (const juce::MouseEvent& e)
 {
-    if (choices.size() <= 2 && ! e.mods.isPopupMenu())
+    if (choices.size() <= 2 && !e.mods.isPopupMenu())
         choose (currentIndex() + 1);
     else
         showMenu();
@@ -96,8 +99,7 @@ void ChoiceControl::paint (juce::Graphics& g)
     g.setColour (Space::Colours::dim);
     g.drawFittedText (label, { 0, 0, w, labelH }, juce::Justification::centred, 1);
 
-    const juce::Rectangle<float> box (1.0f, (float) labelH + 1.0f,
-                                      (float) juce::jmax (w - 2, 0), (float) juce::jmax (h - labelH - 2, 0));
+    const juce::Rectangle<float> box (1.0f, (float) labelH + 1.0f, (float) juce::jmax (w - 2, 0), (float) juce::jmax (h - labelH - 2, 0));
     const float corner = box.getHeight() * 0.5f;
 
     g.setColour (colour.withAlpha (on ? 0.45f : 0.14f));
@@ -116,5 +118,7 @@ void ChoiceControl::paint (juce::Graphics& g)
     g.setColour (on ? juce::Colours::white : Space::Colours::text);
     g.drawFittedText (choices[k],
                       { 5, labelH + 1, juce::jmax ((int) box.getWidth() - 8, 0), (int) box.getHeight() },
-                      juce::Justification::centred, 1, 0.7f);
+                      juce::Justification::centred,
+                      1,
+                      0.7f);
 }

@@ -41,7 +41,6 @@ protected:
     virtual void showMenu();
 
 private:
-
     juce::RangedAudioParameter& param;
     juce::ParameterAttachment attachment;
     juce::StringArray choices;

@@ -8,18 +8,17 @@
 
 namespace
 {
-    constexpr float rotaryTravel = 2.3561945f; // 3/4 pi either side of 12 o'clock
-    constexpr int knobDragPixels = 180;        // a drag this long sweeps the whole range
-    constexpr int choiceHeight = 32;
+constexpr float rotaryTravel = 2.3561945f; // 3/4 pi either side of 12 o'clock
+constexpr int knobDragPixels = 180; // a drag this long sweeps the whole range
+constexpr int choiceHeight = 32;
 
-    juce::int64 argbOf (juce::Colour colour)
-    {
-        return (juce::int64) colour.getARGB();
-    }
+juce::int64 argbOf (juce::Colour colour)
+{
+    return (juce::int64) colour.getARGB();
+}
 } // namespace
 
-juce::Slider& VespraContent::addSlider (int index, const juce::String& label, juce::Rectangle<int> bounds,
-                                        juce::Colour colour, juce::Slider::SliderStyle sliderStyle, const char* style)
+juce::Slider& VespraContent::addSlider (int index, const juce::String& label, juce::Rectangle<int> bounds, juce::Colour colour, juce::Slider::SliderStyle sliderStyle, const char* style)
 {
     const auto& def = Vespra::paramDef (index);
     auto slider = std::make_unique<juce::Slider> (sliderStyle, juce::Slider::NoTextBox);
@@ -38,8 +37,7 @@ juce::Slider& VespraContent::addSlider (int index, const juce::String& label, ju
     return *sliders.back();
 }
 
-void VespraContent::knob (int index, const juce::String& label, juce::Rectangle<int> bounds, juce::Colour colour,
-                          const char* style, bool bipolar)
+void VespraContent::knob (int index, const juce::String& label, juce::Rectangle<int> bounds, juce::Colour colour, const char* style, bool bipolar)
 {
     auto& slider = addSlider (index, label, bounds, colour, juce::Slider::RotaryHorizontalVerticalDrag, style);
     slider.getProperties().set ("bipolar", bipolar);

@@ -11,64 +11,63 @@
 
 namespace
 {
-    using C = Space::Colours;
-    using Look = Space::Look;
+using C = Space::Colours;
+using Look = Space::Look;
 
-    const char* const helpNotes = "Sequencer n plays Osc n; the sampler follows the one you choose.\n"
-                                  "Every source feeds Chorus 1 (left) and Chorus 2 (right), then Volume and the Echo.\n"
-                                  "Load or drop a sound, or Record: Resample takes Vespra's output, Input the audio routed to it.\n"
-                                  "FM Sample puts the sample in place of an FM operator.\n"
-                                  "Double-click a control to reset it; hover to read its value.";
+const char* const helpNotes = "Sequencer n plays Osc n; the sampler follows the one you choose.\n"
+                              "Every source feeds Chorus 1 (left) and Chorus 2 (right), then Volume and the Echo.\n"
+                              "Load or drop a sound, or Record: Resample takes Vespra's output, Input the audio routed to it.\n"
+                              "FM Sample puts the sample in place of an FM operator.\n"
+                              "Double-click a control to reset it; hover to read its value.";
 
-    // The timer repaints many small squares at once. The renderer sizes each
-    // shape's scan table by the clip's bounds and then cuts out every gap
-    // between the squares, so each element is drawn with the clip narrowed to
-    // its own area first (and skipped when nothing of it is to be redrawn).
-    template <typename Draw>
-    void paintWithin (juce::Graphics& g, juce::Rectangle<int> area, Draw&& draw)
-    {
-        juce::Graphics::ScopedSaveState saved (g);
-        if (g.reduceClipRegion (area))
-            draw();
-    }
+// The timer repaints many small squares at once. The renderer sizes each
+// shape's scan table by the clip's bounds and then cuts out every gap
+// between the squares, so each element is drawn with the clip narrowed to
+// its own area first (and skipped when nothing of it is to be redrawn).
+template <typename Draw>
+void paintWithin (juce::Graphics& g, juce::Rectangle<int> area, Draw&& draw)
+{
+    juce::Graphics::ScopedSaveState saved (g);
+    if (g.reduceClipRegion (area))
+        draw();
+}
 
-    /** The width of text set in one line in font, kerning included. */
-    float textWidth (const juce::Font& font, const juce::String& text)
-    {
-        juce::GlyphArrangement glyphs;
-        glyphs.addLineOfText (font, text, 0.0f, 0.0f);
-        return glyphs.getBoundingBox (0, -1, true).getWidth();
-    }
+/** The width of text set in one line in font, kerning included. */
+float textWidth (const juce::Font& font, const juce::String& text)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
+    return glyphs.getBoundingBox (0, -1, true).getWidth();
+}
 
-    void paintTitle (juce::Graphics& g)
-    {
-        Space::drawGlow (g, { 135.0f, 27.0f }, 120.0f, C::ice, 0.12f);
+void paintTitle (juce::Graphics& g)
+{
+    Space::drawGlow (g, { 135.0f, 27.0f }, 120.0f, C::ice, 0.12f);
 
-        const auto titleFont = Look::font (34.0f, true).withExtraKerningFactor (0.32f);
-        g.setFont (titleFont);
-        g.setGradientFill (juce::ColourGradient (juce::Colours::white, 20.0f, 6.0f, C::azure.brighter (0.4f), 20.0f, 48.0f, false));
-        g.drawText ("VESPRA", juce::Rectangle<int> (20, 6, 230, 42), juce::Justification::centredLeft, true);
+    const auto titleFont = Look::font (34.0f, true).withExtraKerningFactor (0.32f);
+    g.setFont (titleFont);
+    g.setGradientFill (juce::ColourGradient (juce::Colours::white, 20.0f, 6.0f, C::azure.brighter (0.4f), 20.0f, 48.0f, false));
+    g.drawText ("VESPRA", juce::Rectangle<int> (20, 6, 230, 42), juce::Justification::centredLeft, true);
 
-        // The number sits 4 units past the title's measured end.
-        g.setFont (Look::font (20.0f, true).withExtraKerningFactor (0.1f));
-        g.setColour (C::gold);
-        g.drawText ("26", juce::Rectangle<float> (textWidth (titleFont, "VESPRA") + 24.0f, 10.0f, 40.0f, 22.0f),
-                    juce::Justification::centredLeft, true);
+    // The number sits 4 units past the title's measured end.
+    g.setFont (Look::font (20.0f, true).withExtraKerningFactor (0.1f));
+    g.setColour (C::gold);
+    g.drawText ("26", juce::Rectangle<float> (textWidth (titleFont, "VESPRA") + 24.0f, 10.0f, 40.0f, 22.0f), juce::Justification::centredLeft, true);
 
-        g.setFont (Look::font (10.0f, false));
-        g.setColour (C::dim);
-        g.drawText ("DOBRUN", juce::Rectangle<int> (24, 40, 200, 12), juce::Justification::left, true);
-    }
+    g.setFont (Look::font (10.0f, false));
+    g.setColour (C::dim);
+    g.drawText ("DOBRUN", juce::Rectangle<int> (24, 40, 200, 12), juce::Justification::left, true);
+}
 
-    void paintSection (juce::Graphics& g, const VespraContent::Section& section, juce::Rectangle<int> glowArea)
-    {
-        const auto area = section.area.toFloat();
-        if (section.level > 0.0f)
-            paintWithin (g, glowArea, [&]
-                         { Space::drawGlow (g, area.getCentre(), 0.55f * area.getWidth(), section.colour, 0.35f * section.level); });
+void paintSection (juce::Graphics& g, const VespraContent::Section& section, juce::Rectangle<int> glowArea)
+{
+    const auto area = section.area.toFloat();
+    if (section.level > 0.0f)
+        paintWithin (g, glowArea, [&]
+                     { Space::drawGlow (g, area.getCentre(), 0.55f * area.getWidth(), section.colour, 0.35f * section.level); });
 
-        paintWithin (g, section.area, [&]
-                     {
+    paintWithin (g, section.area, [&]
+                 {
                          g.setColour (juce::Colour (0x3004050c));
                          g.fillRoundedRectangle (area, 10.0f);
                          g.setColour (section.colour.withAlpha ((juce::uint8) 0x38));
@@ -76,25 +75,23 @@ namespace
 
                          g.setFont (Look::font (11.0f, true).withExtraKerningFactor (0.18f));
                          g.setColour (section.colour.brighter (0.5f));
-                         g.drawText (section.title, section.area.reduced (10, 5).withHeight (12), juce::Justification::left, true);
-                     });
-    }
+                         g.drawText (section.title, section.area.reduced (10, 5).withHeight (12), juce::Justification::left, true); });
+}
 
-    // The image stretched over the panel, as an image fill of one rectangle:
-    // the renderer then copies just the dirty rectangles of a partial repaint.
-    void drawStretched (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> bounds)
-    {
-        g.setFillType (juce::FillType (image, juce::AffineTransform::scale ((float) bounds.getWidth() / (float) image.getWidth(),
-                                                                          (float) bounds.getHeight() / (float) image.getHeight())));
-        g.fillRect (bounds);
-    }
+// The image stretched over the panel, as an image fill of one rectangle:
+// the renderer then copies just the dirty rectangles of a partial repaint.
+void drawStretched (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> bounds)
+{
+    g.setFillType (juce::FillType (image, juce::AffineTransform::scale ((float) bounds.getWidth() / (float) image.getWidth(), (float) bounds.getHeight() / (float) image.getHeight())));
+    g.fillRect (bounds);
+}
 
-    juce::Point<float> stepPoint (juce::Slider& step)
-    {
-        const auto b = step.getBounds().toFloat();
-        const float p = (float) step.valueToProportionOfLength (step.getValue());
-        return { b.getX() + 0.5f * b.getWidth(), b.getBottom() - 5.0f - (b.getHeight() - 10.0f) * p };
-    }
+juce::Point<float> stepPoint (juce::Slider& step)
+{
+    const auto b = step.getBounds().toFloat();
+    const float p = (float) step.valueToProportionOfLength (step.getValue());
+    return { b.getX() + 0.5f * b.getWidth(), b.getBottom() - 5.0f - (b.getHeight() - 10.0f) * p };
+}
 } // namespace
 
 void VespraContent::paint (juce::Graphics& g)
@@ -124,8 +121,7 @@ void VespraContent::paint (juce::Graphics& g)
                      {
                          g.setFont (Look::font (10.0f, false));
                          g.setColour (C::dim);
-                         g.drawText (juce::String (processor.activeVoices.load()) + " voices", voicesArea(), juce::Justification::centredLeft, true);
-                     });
+                         g.drawText (juce::String (processor.activeVoices.load()) + " voices", voicesArea(), juce::Justification::centredLeft, true); });
 
     paintTwinkles (g);
 
@@ -134,13 +130,13 @@ void VespraContent::paint (juce::Graphics& g)
                      {
                          g.setFont (Look::font (11.5f, true));
                          g.setColour (C::gold);
-                         g.drawText (notice, juce::Rectangle<int> (300, 44, 600, 14), juce::Justification::centredLeft, true);
-                     });
+                         g.drawText (notice, juce::Rectangle<int> (300, 44, 600, 14), juce::Justification::centredLeft, true); });
 }
 
 void VespraContent::paintDecorations (juce::Graphics& g) const
 {
-    paintWithin (g, { 0, 0, 300, 150 }, [&] { paintTitle (g); });
+    paintWithin (g, { 0, 0, 300, 150 }, [&]
+                 { paintTitle (g); });
     for (const auto& section : sections)
         paintSection (g, section, meterArea (section));
     paintFaderLabels (g);
@@ -153,7 +149,8 @@ void VespraContent::paintDecorations (juce::Graphics& g) const
         const juce::Rectangle<int> notesArea (880, 486, 302, 98);
         g.setFont (Look::font (10.0f, false));
         g.setColour (C::dim);
-        paintWithin (g, notesArea, [&] { g.drawFittedText (helpNotes, notesArea, juce::Justification::topLeft, 8); });
+        paintWithin (g, notesArea, [&]
+                     { g.drawFittedText (helpNotes, notesArea, juce::Justification::topLeft, 8); });
     }
 }
 
@@ -164,7 +161,8 @@ void VespraContent::paintDecorations (juce::Graphics& g) const
 // leaves that to the next small repaint.
 bool VespraContent::useBackdrop (juce::Graphics& g)
 {
-    const auto glows = [] (const Section& section) { return section.level > 0.0f; };
+    const auto glows = [] (const Section& section)
+    { return section.level > 0.0f; };
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     if (std::any_of (sections.begin(), sections.end(), glows) || std::abs (scale - backgroundScale) > 1.0e-5f * backgroundScale)
         return false;
@@ -229,8 +227,7 @@ void VespraContent::paintSequencerLines (juce::Graphics& g) const
 
                          for (const auto& section : sections)
                              if (section.stepIndex == i && section.step >= 0)
-                                 Space::drawGlow (g, stepSliders[i][section.step]->getBounds().toFloat().getCentre(), 22.0f, C::gold, 0.35f);
-                     });
+                                 Space::drawGlow (g, stepSliders[i][section.step]->getBounds().toFloat().getCentre(), 22.0f, C::gold, 0.35f); });
     }
 }
 
@@ -246,13 +243,15 @@ void VespraContent::paintFaderLabels (juce::Graphics& g) const
         const auto b = slider->getBounds();
         const juce::Rectangle<int> labelArea (b.getX(), b.getBottom(), b.getWidth(), 12);
         g.setColour (Look::colourOf (*slider, C::text).brighter (0.4f));
-        paintWithin (g, labelArea, [&] { g.drawText (props["label"].toString(), labelArea, juce::Justification::centred, true); });
+        paintWithin (g, labelArea, [&]
+                     { g.drawText (props["label"].toString(), labelArea, juce::Justification::centred, true); });
     }
 
     g.setColour (C::gold.brighter (0.4f));
-    for (const auto& [mark, area] : { std::pair<const char*, juce::Rectangle<int>> { "L", { 808, 632, 14, 14 } },
+    for (const auto& [mark, area] : { std::pair<const char*, juce::Rectangle<int>>{ "L", { 808, 632, 14, 14 } },
                                       { "R", { 808, 686, 14, 14 } } })
-        paintWithin (g, area, [&, &mark = mark, &area = area] { g.drawText (mark, area, juce::Justification::centred, true); });
+        paintWithin (g, area, [&, &mark = mark, &area = area]
+                     { g.drawText (mark, area, juce::Justification::centred, true); });
 }
 
 void VespraContent::paintTwinkles (juce::Graphics& g) const

@@ -9,9 +9,9 @@
 
 namespace
 {
-    constexpr double secondsPerTick = 1.0 / 30.0;
-    constexpr float meterThreshold = 0.03f; // smaller meter moves are not redrawn
-    constexpr float meterGain = 3.0f;
+constexpr double secondsPerTick = 1.0 / 30.0;
+constexpr float meterThreshold = 0.03f; // smaller meter moves are not redrawn
+constexpr float meterGain = 3.0f;
 } // namespace
 
 void VespraContent::timerCallback()
@@ -36,7 +36,7 @@ void VespraContent::advanceTwinkles()
     for (const auto& twinkle : twinkles)
     {
         const auto area = twinkleArea (twinkle);
-        if (! area.isEmpty())
+        if (!area.isEmpty())
             repaint (area);
     }
 }
@@ -98,7 +98,7 @@ void VespraContent::cacheControlsWhileSettled()
     // a second; sliders drawn from cached pictures cost a copy there instead
     // of their gradients. Each step of a resize would redraw every picture,
     // so the sliders are cached only while the size has settled.
-    const bool settled = ! background.isNull() && std::abs (backgroundScale - renderScale) <= skyScaleTolerance;
+    const bool settled = !background.isNull() && std::abs (backgroundScale - renderScale) <= skyScaleTolerance;
     if (settled == controlsCached)
         return;
     controlsCached = settled;

@@ -8,7 +8,7 @@
 
 namespace
 {
-    using C = Space::Colours;
+using C = Space::Colours;
 } // namespace
 
 void VespraContent::buildSampler (juce::Rectangle<int> area)
@@ -17,7 +17,8 @@ void VespraContent::buildSampler (juce::Rectangle<int> area)
 
     sampleView = std::make_unique<SampleView> (processor);
     sampleView->setBounds (x + 8, y + 22, 300, 70);
-    sampleView->onError = [this] (const juce::String& error) { showNotice (error); };
+    sampleView->onError = [this] (const juce::String& error)
+    { showNotice (error); };
     addAndMakeVisible (*sampleView);
 
     const int row = y + 98;
@@ -35,23 +36,26 @@ void VespraContent::buildSampler (juce::Rectangle<int> area)
     waitButton->setClickingTogglesState (true);
     waitButton->setToggleState (true, juce::dontSendNotification);
 
-    load->onClick = [this] { openSoundLoader(); };
-    save->onClick = [this] { openSampleSaver(); };
-    sourceButton->onClick = [this] { switchSource(); };
-    recordButton->onClick = [this] { pressRecord(); };
+    load->onClick = [this]
+    { openSoundLoader(); };
+    save->onClick = [this]
+    { openSampleSaver(); };
+    sourceButton->onClick = [this]
+    { switchSource(); };
+    recordButton->onClick = [this]
+    { pressRecord(); };
 }
 
 void VespraContent::openSoundLoader()
 {
-    launchChooser ("Load a sound", {}, Vespra::SampleFiles::loadWildcard(),
-                   juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                   [this] (const juce::File& file) { loadSound (file); });
+    launchChooser ("Load a sound", {}, Vespra::SampleFiles::loadWildcard(), juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles, [this] (const juce::File& file)
+                   { loadSound (file); });
 }
 
 void VespraContent::loadSound (const juce::File& file)
 {
     juce::String error;
-    if (! processor.loadSampleFile (file, error))
+    if (!processor.loadSampleFile (file, error))
         showNotice (error);
     sampleView->refresh();
 }
@@ -67,9 +71,8 @@ void VespraContent::openSampleSaver()
 
     // The callback saves this sample, even if another replaces it meanwhile.
     const auto name = SaveTarget::proposedName (sample->name, "Vespra sample", ".wav");
-    launchChooser ("Save the sample", juce::File().getChildFile (name), Vespra::SampleFiles::saveWildcard(),
-                   juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting,
-                   [this, sample] (const juce::File& file) { saveSample (sample, file); });
+    launchChooser ("Save the sample", juce::File().getChildFile (name), Vespra::SampleFiles::saveWildcard(), juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting, [this, sample] (const juce::File& file)
+                   { saveSample (sample, file); });
 }
 
 void VespraContent::saveSample (Vespra::SampleData::Ptr sample, const juce::File& chosen)
@@ -80,13 +83,12 @@ void VespraContent::saveSample (Vespra::SampleData::Ptr sample, const juce::File
     const auto target = writable ? chosen : chosen.withFileExtension ("wav");
 
     SaveTarget::saveWithConsent (*this, question, chosen, target, [this, sample, target]
-    {
+                                 {
         juce::String error;
         if (Vespra::SampleFiles::save (*sample, target, error))
             showNotice ("Saved " + target.getFileName());
         else
-            showNotice (error);
-    });
+            showNotice (error); });
 }
 
 void VespraContent::switchSource()
@@ -96,7 +98,7 @@ void VespraContent::switchSource()
 
     const auto* bus = processor.getBus (true, 0);
     const bool hasInput = bus != nullptr && bus->isEnabled() && bus->getNumberOfChannels() > 0;
-    if (input && ! hasInput)
+    if (input && !hasInput)
         showNotice ("The host isn't giving Vespra an audio input. Route one to it (a side-chain in most DAWs).");
 }
 
@@ -111,7 +113,7 @@ void VespraContent::pressRecord()
     else if (state == Recorder::Armed)
     {
         // The audio thread may have started the take just now: then stop it.
-        if (! recorder.cancel())
+        if (!recorder.cancel())
             recorder.requestStop();
     }
     else

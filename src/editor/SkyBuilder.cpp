@@ -2,7 +2,7 @@
 
 namespace
 {
-    constexpr int joinTimeoutMs = 10000;
+constexpr int joinTimeoutMs = 10000;
 } // namespace
 
 SkyBuilder::~SkyBuilder()
@@ -19,14 +19,13 @@ bool SkyBuilder::start (std::vector<Space::Nebula> nebulae, float scale)
     pool.addJob ([this, nebulae = std::move (nebulae), scale]
                  {
                      built = { Space::paintSky (nebulae, scale), scale };
-                     ready.store (true);
-                 });
+                     ready.store (true); });
     return true;
 }
 
 std::optional<SkyBuilder::Sky> SkyBuilder::collect()
 {
-    if (! ready.load())
+    if (!ready.load())
         return std::nullopt;
 
     auto sky = std::move (built);

@@ -33,10 +33,10 @@ public:
     std::optional<Sky> collect();
 
 private:
-    Sky built;                      // written by the worker until ready is set
-    std::atomic<bool> ready { false };
-    bool busy = false;              // message thread only
-    juce::ThreadPool pool { 1 };    // last: destroyed (and joined) first
+    Sky built; // written by the worker until ready is set
+    std::atomic<bool> ready{ false };
+    bool busy = false; // message thread only
+    juce::ThreadPool pool{ 1 }; // last: destroyed (and joined) first
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SkyBuilder)
 };

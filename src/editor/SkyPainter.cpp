@@ -14,13 +14,14 @@ namespace
     constexpr int brightStars = 22;
     constexpr int galaxySeed = 1987;
     constexpr int galaxyDotsPerArm = 520;
-    const juce::Point<float> galaxyCentre { 262.0f, 28.0f };
+    const juce::Point<float> galaxyCentre{ 262.0f, 28.0f };
 
     /** Takes values from a generator one at a time, so that every element's
         draws come in the order its formula lists them. */
     struct Draws
     {
-        explicit Draws (juce::Random& r) : random (r) {}
+        explicit Draws (juce::Random& r)
+            : random (r) {}
 
         float u() { return random.nextFloat(); }
 
@@ -141,7 +142,7 @@ namespace
                 const float d = 1.4f * draws.u() + 0.6f;
                 g.setColour (fill);
                 g.fillEllipse (juce::Rectangle<float> (d, d).withCentre ({ galaxyCentre.x + rho * std::cos (theta),
-                                                                          galaxyCentre.y + 0.45f * rho * std::sin (theta) }));
+                                                                           galaxyCentre.y + 0.45f * rho * std::sin (theta) }));
             }
         }
     }

@@ -12,7 +12,7 @@ struct Nebula
     juce::Rectangle<float> area;
     juce::Colour base;
     juce::Colour tint; // the colour its blobs blend towards
-    int seed = 0;      // seeds the nebula's own generator
+    int seed = 0; // seeds the nebula's own generator
 };
 
 /** The nebula behind section number k with that area and colour. */

@@ -26,8 +26,7 @@ namespace
     void drawPlanet (juce::Graphics& g, juce::Point<float> centre, float radius, juce::Colour c, bool hovered)
     {
         const float cx = centre.x, cy = centre.y, r = radius;
-        juce::ColourGradient body (c.interpolatedWith (juce::Colours::white, 0.55f), cx - 0.45f * r, cy - 0.5f * r,
-                                   c.darker (2.6f), cx + 0.7f * r, cy + 0.8f * r, true);
+        juce::ColourGradient body (c.interpolatedWith (juce::Colours::white, 0.55f), cx - 0.45f * r, cy - 0.5f * r, c.darker (2.6f), cx + 0.7f * r, cy + 0.8f * r, true);
         body.addColour (0.35, c);
         g.setGradientFill (body);
         g.fillEllipse (cx - r, cy - r, 2.0f * r, 2.0f * r);
@@ -51,8 +50,7 @@ namespace
         const float cx = centre.x, cy = centre.y, r = radius;
         drawGlow (g, centre, 2.4f * r, juce::Colour (0xffffc060), proportion * 0.4f + 0.35f);
 
-        juce::ColourGradient body (juce::Colour (0xfffffbe8), cx - 0.2f * r, cy - 0.2f * r,
-                                   juce::Colour (0xffff8a20), cx + r, cy + r, true);
+        juce::ColourGradient body (juce::Colour (0xfffffbe8), cx - 0.2f * r, cy - 0.2f * r, juce::Colour (0xffff8a20), cx + r, cy + r, true);
         body.addColour (0.5, juce::Colour (0xffffc24a));
         g.setGradientFill (body);
         g.fillEllipse (cx - r, cy - r, 2.0f * r, 2.0f * r);
@@ -64,9 +62,7 @@ namespace
     }
 } // namespace
 
-void Look::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
-                             float sliderPosProportional, float rotaryStartAngle, float rotaryEndAngle,
-                             juce::Slider& slider)
+void Look::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPosProportional, float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
 {
     const auto c = colourOf (slider, Colours::azure);
     const auto& props = slider.getProperties();
@@ -104,11 +100,12 @@ void Look::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int hei
     g.setColour (hovered ? juce::Colours::white : Colours::text.withAlpha (0.85f));
     g.drawFittedText (hovered ? valueTextOf (slider) : props["label"].toString(),
                       { x - 8, y + height - labelH, juce::jmax (width + 16, 0), labelH },
-                      juce::Justification::centred, 1, 0.8f);
+                      juce::Justification::centred,
+                      1,
+                      0.8f);
 }
 
-void Look::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height,
-                             float sliderPos, float, float, juce::Slider::SliderStyle, juce::Slider& slider)
+void Look::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float, float, juce::Slider::SliderStyle, juce::Slider& slider)
 {
     const auto c = colourOf (slider, Colours::gold);
     const bool step = slider.getProperties()["style"].toString() == "step";

@@ -34,9 +34,9 @@ public:
         juce::Rectangle<int> area;
         juce::Colour colour;
         int levelIndex = -1; // source whose meter it shows (index into sourceLevels), or -1
-        int stepIndex = -1;  // sequencer whose step it highlights (index into shownSteps), or -1
-        float level = 0.0f;  // meter value last shown, 0..1
-        int step = -1;       // step last shown, -1 for none
+        int stepIndex = -1; // sequencer whose step it highlights (index into shownSteps), or -1
+        float level = 0.0f; // meter value last shown, 0..1
+        int step = -1; // step last shown, -1 for none
     };
 
     /** One animated star of the sky. */
@@ -105,8 +105,8 @@ public:
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> attachments;
     std::vector<std::unique_ptr<ChoiceControl>> choiceControls;
     std::vector<std::unique_ptr<juce::TextButton>> buttons;
-    juce::Slider* stepSliders[3][8] {}; // [sequencer][step], owned by sliders
-    juce::ComboBox patchBox { juce::String() };
+    juce::Slider* stepSliders[3][8]{}; // [sequencer][step], owned by sliders
+    juce::ComboBox patchBox{ juce::String() };
     // Owned by buttons.
     juce::TextButton* prevButton = nullptr;
     juce::TextButton* nextButton = nullptr;
@@ -118,9 +118,9 @@ public:
     juce::MidiKeyboardComponent keyboard;
     std::unique_ptr<juce::FileChooser> chooser;
     std::unique_ptr<ReplaceQuestion> question; // asks before a save replaces a file the chooser didn't ask about
-    juce::TooltipWindow tooltips { this };
-    juce::Image background;      // cached sky; null until first painted
-    float renderScale = 1.0f;     // device pixels per panel unit wanted for the sky
+    juce::TooltipWindow tooltips{ this };
+    juce::Image background; // cached sky; null until first painted
+    float renderScale = 1.0f; // device pixels per panel unit wanted for the sky
     float backgroundScale = 0.0f; // the scale background was built at
     // The sky with the panel's unchanging decorations drawn over it (title,
     // section frames, fader labels, help notes): an idle panel's many small
@@ -128,7 +128,7 @@ public:
     struct Backdrop
     {
         juce::Image image;
-        juce::Image sky;    // the sky it was drawn on
+        juce::Image sky; // the sky it was drawn on
         bool labels = false; // whether it holds the help notes
     } backdrop;
     std::vector<Twinkle> twinkles;
@@ -145,17 +145,14 @@ public:
 
 private:
     // Control factories (ContentControls.cpp).
-    void knob (int index, const juce::String& label, juce::Rectangle<int> bounds, juce::Colour colour,
-               const char* style, bool bipolar);
+    void knob (int index, const juce::String& label, juce::Rectangle<int> bounds, juce::Colour colour, const char* style, bool bipolar);
     juce::Slider* fader (int index, const juce::String& label, juce::Rectangle<int> bounds, juce::Colour colour, bool step);
     ChoiceControl* choiceControl (int index, const juce::String& label, juce::Rectangle<int> bounds, juce::Colour colour);
     juce::TextButton* button (const juce::String& text, juce::Rectangle<int> bounds, juce::Colour colour);
-    juce::Slider& addSlider (int index, const juce::String& label, juce::Rectangle<int> bounds,
-                             juce::Colour colour, juce::Slider::SliderStyle sliderStyle, const char* style);
+    juce::Slider& addSlider (int index, const juce::String& label, juce::Rectangle<int> bounds, juce::Colour colour, juce::Slider::SliderStyle sliderStyle, const char* style);
 
     // Sections and their controls (ContentSections.cpp).
-    void addSection (const juce::String& title, juce::Rectangle<int> area, juce::Colour colour,
-                     int levelIndex, int stepIndex);
+    void addSection (const juce::String& title, juce::Rectangle<int> area, juce::Colour colour, int levelIndex, int stepIndex);
     void buildEnvelope (juce::Rectangle<int> area, int firstParam, int velocityParam, juce::Colour colour, int index);
     void buildSequencer (juce::Rectangle<int> area, int n, juce::Colour colour);
     void buildChorus (juce::Rectangle<int> area, int n);
@@ -176,8 +173,7 @@ private:
     void openSampleSaver();
     /** Opens the platform's file chooser as the one open chooser; onChosen
         runs with the result unless the dialog was cancelled. */
-    void launchChooser (const juce::String& title, const juce::File& initialFile, const juce::String& filter,
-                        int chooserFlags, std::function<void (const juce::File&)> onChosen);
+    void launchChooser (const juce::String& title, const juce::File& initialFile, const juce::String& filter, int chooserFlags, std::function<void (const juce::File&)> onChosen);
 
     void buildKeyboard();
     void buildTwinkles();

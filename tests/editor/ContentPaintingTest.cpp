@@ -24,20 +24,18 @@ struct PaintingTest : PanelFixture
     static bool covers (const juce::RectangleList<int>& area, const juce::RectangleList<int>& pixels)
     {
         for (const auto& p : pixels)
-            if (! area.containsRectangle (p))
+            if (!area.containsRectangle (p))
                 return false;
         return true;
     }
 
     static int channelDistance (juce::Colour a, juce::Colour b)
     {
-        return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                           std::abs (a.getBlue() - b.getBlue()));
+        return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue()));
     }
 
     /** The pixels of image inside area that lie within tolerance of colour. */
-    static juce::RectangleList<int> pixelsNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour,
-                                                int tolerance = 10)
+    static juce::RectangleList<int> pixelsNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance = 10)
     {
         juce::RectangleList<int> found;
         area = area.getIntersection (image.getBounds());
@@ -106,8 +104,10 @@ TEST_F (PaintingTest, SectionOutlinesCarryTheSectionColour)
     const auto image = EditorTest::render (*panel);
     // The top edge of OSC 1, OSC 3 and ECHO against three rows inside: the
     // outline adds the section colour, so its strongest channel rises most.
-    const auto strongest = [] (int r, int g, int b) { return r >= g && r >= b ? 0 : g >= b ? 1 : 2; };
-    for (const auto& [k, colour] : { std::pair<int, juce::Colour> { 0, C::crimson }, { 6, C::jade }, { 13, C::gold } })
+    const auto strongest = [] (int r, int g, int b)
+    { return r >= g && r >= b ? 0 : g >= b ? 1
+                                           : 2; };
+    for (const auto& [k, colour] : { std::pair<int, juce::Colour>{ 0, C::crimson }, { 6, C::jade }, { 13, C::gold } })
     {
         const auto area = panel->sections[(size_t) k].area;
         const auto strip = juce::Rectangle<int> (area.getX() + 150, area.getY(), 120, 1);
@@ -295,7 +295,7 @@ TEST_F (PaintingTest, LabelsOffRemovesTheHelpNotesAndTheVoiceCount)
     for (int y = notes.getBounds().getY(); y <= notes.getBounds().getBottom(); ++y)
     {
         const bool inked = notes.intersectsRectangle ({ notes.getBounds().getX(), y, notes.getBounds().getWidth(), 1 });
-        lines += inked && ! inLine ? 1 : 0;
+        lines += inked && !inLine ? 1 : 0;
         inLine = inked;
     }
     EXPECT_GE (lines, 5);

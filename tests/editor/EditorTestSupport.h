@@ -6,14 +6,10 @@
 namespace EditorTest
 {
 /** A mouse event at pos on c, as the framework would deliver it. */
-inline juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> pos,
-                                 juce::ModifierKeys mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-                                 int clicks = 1, juce::Point<float> downPos = {})
+inline juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> pos, juce::ModifierKeys mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), int clicks = 1, juce::Point<float> downPos = {})
 {
     const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, mods,
-                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
-                             &c, &c, now, downPos, now, clicks, false);
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, mods, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, downPos, now, clicks, false);
 }
 
 inline juce::MouseWheelDetails wheel (float deltaY)
@@ -31,8 +27,7 @@ inline juce::MouseWheelDetails wheel (float deltaY)
     (transparent parts over black). */
 inline juce::Image render (juce::Component& c, float scale = 1.0f)
 {
-    juce::Image image (juce::Image::RGB, juce::roundToInt ((float) c.getWidth() * scale),
-                       juce::roundToInt ((float) c.getHeight() * scale), true);
+    juce::Image image (juce::Image::RGB, juce::roundToInt ((float) c.getWidth() * scale), juce::roundToInt ((float) c.getHeight() * scale), true);
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (scale));
     c.paintEntireComponent (g, true);
@@ -44,7 +39,7 @@ inline bool paintsOutside (const juce::Image& image, juce::Rectangle<int> area, 
 {
     for (int y = 0; y < image.getHeight(); ++y)
         for (int x = 0; x < image.getWidth(); ++x)
-            if (! area.contains (x, y) && image.getPixelAt (x, y) != background)
+            if (!area.contains (x, y) && image.getPixelAt (x, y) != background)
                 return true;
     return false;
 }

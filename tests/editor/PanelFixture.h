@@ -13,7 +13,12 @@ namespace EditorTest
 /** A processor with its panel, and ways to find the control of a parameter. */
 struct PanelFixture : ::testing::Test
 {
-    enum class Kind { knob, fader, choice };
+    enum class Kind
+    {
+        knob,
+        fader,
+        choice
+    };
 
     struct Bound
     {
@@ -21,7 +26,8 @@ struct PanelFixture : ::testing::Test
         juce::Component* control;
     };
 
-    PanelFixture() : panel (std::make_unique<VespraContent> (processor)) {}
+    PanelFixture()
+        : panel (std::make_unique<VespraContent> (processor)) {}
 
     juce::RangedAudioParameter& param (int index) { return *processor.apvts.getParameter (Vespra::paramDef (index).id); }
 
@@ -62,7 +68,7 @@ struct PanelFixture : ::testing::Test
     {
         const auto found = controlsOf (index);
         EXPECT_EQ (found.size(), 1u) << "parameter " << index;
-        return found.empty() ? Bound { Kind::knob, nullptr } : found.front();
+        return found.empty() ? Bound{ Kind::knob, nullptr } : found.front();
     }
 
     juce::Slider& sliderOf (int index) { return *dynamic_cast<juce::Slider*> (controlOf (index).control); }

@@ -30,10 +30,9 @@ public:
     juce::RangedAudioParameter& addChoices (const juce::String& id, float first, const juce::StringArray& names)
     {
         auto attributes = juce::AudioParameterFloatAttributes().withStringFromValueFunction (
-            [first, names] (float value, int) { return names[juce::roundToInt (value - first)]; });
-        auto* p = new juce::AudioParameterFloat (juce::ParameterID { id, 1 }, id,
-                                                 juce::NormalisableRange<float> (first, first + (float) names.size() - 1.0f, 1.0f),
-                                                 first, attributes);
+            [first, names] (float value, int)
+            { return names[juce::roundToInt (value - first)]; });
+        auto* p = new juce::AudioParameterFloat (juce::ParameterID{ id, 1 }, id, juce::NormalisableRange<float> (first, first + (float) names.size() - 1.0f, 1.0f), first, attributes);
         addParameter (p);
         return *p;
     }

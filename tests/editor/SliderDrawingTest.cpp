@@ -45,7 +45,7 @@ struct KnobFixture : ::testing::Test
 TEST_F (KnobFixture, MoonSitsOnTheOrbitAtTheValueAngle)
 {
     // 7:30 at the start, 12 o'clock in the middle, 4:30 at the end.
-    const std::pair<float, float> table[] { { 0.0f, -travel }, { 0.5f, 0.0f }, { 1.0f, travel }, { 0.25f, -travel / 2.0f } };
+    const std::pair<float, float> table[]{ { 0.0f, -travel }, { 0.5f, 0.0f }, { 1.0f, travel }, { 0.25f, -travel / 2.0f } };
     for (const auto& [proportion, angle] : table)
     {
         const auto moon = onOrbit (angle);
@@ -141,8 +141,8 @@ TEST (FaderDrawingTest, StepIsAStarOnAStemFromTheMiddle)
     slider.getProperties().set ("colour", (juce::int64) C::jade.getARGB());
     const auto image = faderAt (slider, 20.0f);
 
-    EXPECT_GT (image.getPixelAt (15, 20).getBrightness(), 0.8f);           // the star's core
+    EXPECT_GT (image.getPixelAt (15, 20).getBrightness(), 0.8f); // the star's core
     EXPECT_LT (EditorTest::hueDistance (image.getPixelAt (15, 35), C::jade), 0.03f); // the stem
-    EXPECT_EQ (image.getPixelAt (15, 75).getAlpha() < 40, true);          // nothing under the middle
-    EXPECT_GT (image.getPixelAt (11, 50).getAlpha(), 20);                  // the middle line
+    EXPECT_EQ (image.getPixelAt (15, 75).getAlpha() < 40, true); // nothing under the middle
+    EXPECT_GT (image.getPixelAt (11, 50).getAlpha(), 20); // the middle line
 }

@@ -56,7 +56,7 @@ int main (int argc, char** argv)
             if (before.getPixelAt (x, y) != after.getPixelAt (x, y))
             {
                 ++changed;
-                if (! squares.containsPoint ({ x, y }))
+                if (!squares.containsPoint ({ x, y }))
                 {
                     if (outside++ < 10)
                         std::cout << "changed outside the twinkles: " << x << "," << y << "\n";
