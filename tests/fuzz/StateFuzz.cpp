@@ -52,6 +52,9 @@ void releaseRetiredSamples (VespraProcessor& processor)
 }
 } // namespace
 
+// libFuzzer's entry point, called with each input.
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
+
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     static Fixture fixture;
