@@ -1,3 +1,5 @@
+#include "SoundFileFixtures.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
@@ -126,6 +128,30 @@ TEST_F (RenderTool, TheBuiltVst3SoundsLikeTheBuiltInInstrument)
     EXPECT_GT (builtIn.getMagnitude (0, builtIn.getNumSamples()), 0.01f);
     EXPECT_LT (largestDifference (builtIn, hosted), 1e-4f);
     EXPECT_NE (log.indexOf ("x real time"), log.lastIndexOf ("x real time")) << "both renders timed: " << log;
+}
+
+TEST_F (RenderTool, PlaysALoadedSampleInBothModes)
+{
+    // A one-second 440 Hz sine as the sample, played at its root (A4 = 69)
+    // with only the sampler sounding.
+    const auto sine = file ("sine.wav");
+    VespraTest::writeWav (sine, VespraTest::sine (1, 48000, 48000.0, 440.0, 0.5f), 48000.0);
+    const auto notes = file ("a4.txt");
+    notes.replaceWithText ("0.0 69 127 0.5\n");
+
+    for (const char* keepLength : { "0", "1" })
+    {
+        const auto wav = file (juce::String ("sample") + keepLength + ".wav");
+        ASSERT_EQ (run ({ notes.getFullPathName(), "-o", wav.getFullPathName(), "--tail", "0.25", "--sample", sine.getFullPathName(), "--set", "smpRoot=69", "--set", juce::String ("smpKeepLength=") + keepLength, "--set", "osc1Left=0", "--set", "osc1Right=0", "--set", "osc2Left=0", "--set", "osc2Right=0", "--set", "osc3Left=0", "--set", "osc3Right=0" }),
+                   0)
+            << log;
+        const auto audio = readWav (wav);
+        EXPECT_GT (audio.getRMSLevel (0, 2400, 19200), 0.01f) << "Keep Length " << keepLength << ": the sample is silent";
+    }
+
+    EXPECT_EQ (run ({ notes.getFullPathName(), "--sample", file ("missing.wav").getFullPathName() }), 1);
+    EXPECT_EQ (run ({ notes.getFullPathName(), "--sample", sine.getFullPathName(), "--vst3", juce::File (VESPRA_VST3_BUNDLE).getFullPathName() }), 1);
+    EXPECT_TRUE (log.contains ("built-in")) << log;
 }
 
 TEST_F (RenderTool, RefusesBadInputWithAReason)

@@ -149,4 +149,14 @@ bool Instrument::loadPatch (const juce::File& file, juce::String& error)
     }
     return true;
 }
+
+bool Instrument::loadSample (const juce::File& file, juce::String& error)
+{
+    if (vespra == nullptr)
+    {
+        error = name() + " has no sampler that the renderer can load";
+        return false;
+    }
+    return vespra->loadSampleFile (file, error);
+}
 } // namespace VespraRender

@@ -33,6 +33,9 @@ public:
     /** Applies a .vespra patch file: its parameters by id and its level trim. */
     bool loadPatch (const juce::File& file, juce::String& error);
 
+    /** Loads a sound file into the built-in instrument's sampler. */
+    bool loadSample (const juce::File& file, juce::String& error);
+
 private:
     explicit Instrument (std::unique_ptr<juce::AudioProcessor> processorToUse);
 

@@ -24,12 +24,14 @@ std::unique_ptr<Instrument> makeInstrument (const juce::File& vst3, const Render
     return Instrument::loadVst3 (vst3, options.sampleRate, options.blockSize, error);
 }
 
-/** Program, then patch, then single parameters, so that --set has the last word. */
+/** Program, then patch, then sample, then single parameters, so that --set has the last word. */
 bool configure (Instrument& instrument, const RenderOptions& options, juce::String& error)
 {
     if (options.program >= 0 && !instrument.setProgram (options.program, error))
         return false;
     if (options.patch != juce::File() && !instrument.loadPatch (options.patch, error))
+        return false;
+    if (options.sample != juce::File() && !instrument.loadSample (options.sample, error))
         return false;
     for (const auto& [key, value] : options.parameters)
         if (!instrument.setParameter (key, value, error))

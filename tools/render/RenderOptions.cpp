@@ -36,6 +36,8 @@ namespace
             options.program = (int) number;
         else if (arg == "--patch")
             options.patch = fileArgument (value);
+        else if (arg == "--sample")
+            options.sample = fileArgument (value);
         else if (arg == "--vst3")
             options.vst3 = fileArgument (value);
         else if (arg == "--compare")
@@ -70,6 +72,9 @@ Options:
                        (default: no transport; Vespra 26 then runs at 120 bpm)
   --program N          select factory program N before rendering
   --patch FILE         load a .vespra patch file (parameters by id, and its trim)
+  --sample FILE        load a sound file into the sampler (WAV, AIFF, FLAC, Ogg
+                       Vorbis, MP3); its parameters (smpKeepLength, smpRoot,
+                       smpLoop...) are set with --set. Vespra 26 only
   --set KEY=VALUE      set a parameter; may be repeated, applied after --program
                        and --patch. KEY is a parameter id (osc1Octave) or name
                        ("Osc 1 Octave"). For Vespra 26 VALUE is in the units the
@@ -126,6 +131,8 @@ std::optional<RenderOptions> parseOptions (const juce::StringArray& args, juce::
         error = "no note file given";
     else if (options.vst3 != juce::File() && options.compare != juce::File())
         error = "--vst3 and --compare exclude each other";
+    else if (options.sample != juce::File() && (options.vst3 != juce::File() || options.compare != juce::File()))
+        error = "--sample loads into the built-in Vespra 26 only";
     if (error.isNotEmpty())
         return std::nullopt;
     return options;

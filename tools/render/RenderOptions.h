@@ -20,6 +20,7 @@ struct RenderOptions
     std::vector<std::pair<juce::String, juce::String>> parameters; // --set key=value, in order
     int program = -1; // -1: the instrument's own
     juce::File patch; // .vespra patch file, or none
+    juce::File sample; // sound file for the sampler, or none (built-in Vespra 26 only)
     juce::File vst3; // render through this VST3 instead of Vespra 26
     juce::File compare; // render through this VST3 as well
 };
