@@ -42,13 +42,15 @@ RealFft::~RealFft()
 
 void RealFft::prepare (int size)
 {
-    // Measuring overwrites the arrays, so the plans are made on scratch ones.
+    // Plans are estimated, not measured: measuring costs a host about half a
+    // second per new size and may choose a different algorithm in every
+    // process, so that the same note would not render the same twice.
     auto time = allocateReals (size);
     auto bins = allocateBins (size / 2 + 1);
     const std::lock_guard<std::mutex> lock (plannerMutex());
     destroyPlans();
-    forwardPlan = fftwf_plan_dft_r2c_1d (size, time.get(), bins.get(), FFTW_MEASURE);
-    inversePlan = fftwf_plan_dft_c2r_1d (size, bins.get(), time.get(), FFTW_MEASURE);
+    forwardPlan = fftwf_plan_dft_r2c_1d (size, time.get(), bins.get(), FFTW_ESTIMATE);
+    inversePlan = fftwf_plan_dft_c2r_1d (size, bins.get(), time.get(), FFTW_ESTIMATE);
     if (forwardPlan == nullptr || inversePlan == nullptr)
         throw std::bad_alloc();
 }
