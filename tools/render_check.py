@@ -51,7 +51,7 @@ SILENT_OSCILLATORS = [f"osc{n}{side}=0" for n in (1, 2, 3) for side in ("Left", 
 SAMPLER_CASES = [
     ("sample-tape", ["smpKeepLength=0"]),
     ("sample-keep-length", ["smpKeepLength=1"]),
-    ("sample-keep-length-formants", ["smpKeepLength=1", "smpFormants=1"]),
+    ("sample-keep-length-formants-shifted", ["smpKeepLength=1", "smpFormants=0"]),
     ("sample-tape-loop-reverse", ["smpKeepLength=0", "smpLoop=2", "smpReverse=1"]),
 ]
 
