@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Params.h"
+#include "ParamIndex.h"
 
 #include <stdexcept>
 #include <string>
@@ -10,9 +10,9 @@ namespace VespraTest
 /** Index of the parameter with this id; tests name parameters by id. */
 inline int paramIndex (const std::string& id)
 {
-    for (int i = 0; i < Vespra::numParams; ++i)
-        if (id == Vespra::paramDef (i).id)
-            return i;
-    throw std::invalid_argument ("no parameter " + id);
+    const int index = Vespra::ParamIndex::find (id);
+    if (index < 0)
+        throw std::invalid_argument ("no parameter " + id);
+    return index;
 }
 } // namespace VespraTest

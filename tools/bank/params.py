@@ -1,129 +1,33 @@
-"""The 118 patch parameters in bank-column order: id, minimum, maximum,
-default, and whether the parameter is a choice (whole numbers only).
+"""The patch parameters in bank-column order: id, minimum, maximum, default,
+and whether the parameter is a choice (whole numbers only).
 
-They mirror the instrument's parameter table; the tests compare the bank
-written from here against it (header, ranges, defaults of the first patch)."""
+They are read from the instrument's own parameter table, src/ParamTable.h,
+so the bank is always written for the parameters the instrument has."""
 
-PARAMS = [
-    ("osc1Octave", -2, 2, -0.036508, False),
-    ("harm1", 0, 10, 4.30434, False),
-    ("harm2", 0, 10, 0.410493, False),
-    ("harm3", 0, 10, 9.83597, False),
-    ("harm4", 0, 10, 4.00338, False),
-    ("harm5", 0, 10, 9.13122, False),
-    ("harm6", 0, 10, 8.66248, False),
-    ("harm7", 0, 10, 6.21586, False),
-    ("harm8", 0, 10, 2.92296, False),
-    ("harmEnv1", 0, 10, 3.2, False),
-    ("harmEnv2", 0, 10, 1.4, False),
-    ("harmEnv3", 0, 10, 7.2, False),
-    ("harmEnv4", 0, 10, 3.4, False),
-    ("harmEnv5", 0, 10, 1.4, False),
-    ("harmEnv6", 0, 10, 6.1, False),
-    ("harmEnv7", 0, 10, 0.3, False),
-    ("harmEnv8", 0, 10, 8.3, False),
-    ("osc1Sync", 0, 1, 1, True),
-    ("syncPitch", -1, 4, 0.211077, False),
-    ("envSync", 0, 1, 0, False),
-    ("env1A", -2, 10, 4.48, False),
-    ("env1D", 0, 10, 7.33573, False),
-    ("env1S", 0, 10, 3.4035, False),
-    ("env1R", 0, 10, 5.2332, False),
-    ("env1Vel", 0, 10, 4.35, False),
-    ("osc1Left", 0, 3.1, 1.86, False),
-    ("osc1Right", 0, 3.1, 1.6585, False),
-    ("osc2Octave", -2, 3, 1.575, False),
-    ("fmDepth", 0, 2, 0, False),
-    ("fmDetune", 0, 0.016667, 0, False),
-    ("fmFreq", -2, 3, -2, False),
-    ("fmType", 0, 6, 0, True),
-    ("fmFix", 0, 1, 1, True),
-    ("fmSweep", 0, 1.5, 0.045, False),
-    ("env2A", -2, 10, 5.98, False),
-    ("env2D", 0, 10, 7.66729, False),
-    ("env2S", 0, 10, 0, False),
-    ("env2R", 0, 10, 1.62779, False),
-    ("env2Vel", 0, 10, 3.65, False),
-    ("osc2Left", 0, 10, 8.35, False),
-    ("osc2Right", 0, 10, 8.95, False),
-    ("noiseCutoff", 3, 9, 7.1943, False),
-    ("res1Pitch", 0, 10, 1, False),
-    ("res2Pitch", 0, 10, 0, False),
-    ("res3Pitch", 0, 10, 0, False),
-    ("res1Level", 0, 1, 0.82, False),
-    ("res2Level", 0, 1, 0.01, False),
-    ("res3Level", 0, 1, 0.29, False),
-    ("env3A", 0, 10, 5.09926, False),
-    ("env3D", 0, 10, 9.87074, False),
-    ("env3S", 0, 10, 3.8342, False),
-    ("env3R", 0, 10, 4.90099, False),
-    ("env3Vel", 0, 10, 4.7, False),
-    ("osc3Left", 0, 10, 9.5, False),
-    ("osc3Right", 0, 10, 10, False),
-    ("seq1Step1", -1, 1, 0.932165, False),
-    ("seq1Step2", -1, 1, 0.78401, False),
-    ("seq1Step3", -1, 1, 0.891791, False),
-    ("seq1Step4", -1, 1, -0.477702, False),
-    ("seq1Step5", -1, 1, 0.544928, False),
-    ("seq1Step6", -1, 1, -0.618747, False),
-    ("seq1Step7", -1, 1, -0.82055, False),
-    ("seq1Step8", -1, 1, 0.937951, False),
-    ("seq1Amount", 0, 2, 0.1, False),
-    ("seq1Divide", 0, 10, 7, True),
-    ("seq1Sync", 0, 1, 1, True),
-    ("seq1Glide", -7, 2, -5.11, False),
-    ("seq1TimeLen", 0, 10, 8.1, False),
-    ("seq1Timed", 0, 1, 0, True),
-    ("seq2Step1", -1, 1, -0.419705, False),
-    ("seq2Step2", -1, 1, 0.521133, False),
-    ("seq2Step3", -1, 1, -0.820421, False),
-    ("seq2Step4", -1, 1, 0.418501, False),
-    ("seq2Step5", -1, 1, 0.724713, False),
-    ("seq2Step6", -1, 1, 0.645209, False),
-    ("seq2Step7", -1, 1, -0.452734, False),
-    ("seq2Step8", -1, 1, 0.486499, False),
-    ("seq2Amount", 0, 2, 0.21, False),
-    ("seq2Divide", 0, 10, 7, True),
-    ("seq2Sync", 0, 1, 1, True),
-    ("seq2Glide", -7, 2, -4.57, False),
-    ("seq2TimeLen", 0, 10, 9.4, False),
-    ("seq2Timed", 0, 1, 0, True),
-    ("seq3Step1", -1, 1, 0.746641, False),
-    ("seq3Step2", -1, 1, 0.270996, False),
-    ("seq3Step3", -1, 1, 0.805273, False),
-    ("seq3Step4", -1, 1, -0.958889, False),
-    ("seq3Step5", -1, 1, 0.544588, False),
-    ("seq3Step6", -1, 1, -0.611339, False),
-    ("seq3Step7", -1, 1, -0.728983, False),
-    ("seq3Step8", -1, 1, -0.788865, False),
-    ("seq3Amount", 0, 2, 0, False),
-    ("seq3Divide", 0, 10, 7, True),
-    ("seq3Sync", 0, 1, 0, True),
-    ("seq3Glide", -7, 2, -1.15, False),
-    ("seq3TimeLen", 0, 10, 9.5, False),
-    ("seq3Timed", 0, 1, 0, True),
-    ("cho1Rate", -10, -3, -8.705, False),
-    ("cho1Sweep", 0, 10, 2, False),
-    ("cho1Tone", 1, 10, 7.48, False),
-    ("cho1Feedback", 0, 9, 6.57, False),
-    ("cho1Type", 0, 2, 1, True),
-    ("cho1Mix", 0, 10, 9.15, False),
-    ("cho2Rate", -10, -3, -5.8, False),
-    ("cho2Sweep", 0, 10, 5, False),
-    ("cho2Tone", 1, 10, 10, False),
-    ("cho2Feedback", 0, 9, 5.58, False),
-    ("cho2Type", 0, 2, 0, True),
-    ("cho2Mix", 0, 10, 10, False),
-    ("echoLRepeat", 0, 8, 8, False),
-    ("echoLAmount", 0, 10, 7.3, False),
-    ("echoLTime", 0, 7, 3, True),
-    ("echoRRepeat", 0, 8, 7.12, False),
-    ("echoRAmount", 0, 10, 8.35, False),
-    ("echoRTime", 0, 7, 2, True),
-    ("echoWidth", 0, 10, 0, False),
-    ("echoOn", 0, 1, 1, True),
-    ("volume", 0, 5, 2.2902, False),
-]
+import pathlib
+import re
+
+TABLE = pathlib.Path(__file__).resolve().parents[2] / "src" / "ParamTable.h"
+
+_NUMBER = r"(-?[0-9.]+(?:e-?[0-9]+)?)f"
+_ROW = re.compile(r'\{\s*"(\w+)",\s*"[^"]*",\s*' + r",\s*".join([_NUMBER] * 3) + r',\s*"([^"]*)",\s*TextRule::\w+\s*\}')
+
+
+def _patch_rows(source):
+    count = re.search(r"constexpr int numPatchParams = (\d+);", source)
+    table = re.search(r"paramDefs\[\] = \{(.*?)\n\};", source, re.S)
+    if count is None or table is None:
+        raise ValueError(f"{TABLE}: no patch parameter table found")
+    entries = re.findall(r"\{[^{}]*\}", table.group(1))
+    rows = [_ROW.fullmatch(entry) for entry in entries]
+    unread = [entry for entry, row in zip(entries, rows) if row is None]
+    if unread or len(rows) != int(count.group(1)):
+        raise ValueError(f"{TABLE}: read {len(rows) - len(unread)} of {count.group(1)} patch parameters; "
+                         f"cannot read {unread}")
+    return [(r[1], float(r[2]), float(r[3]), float(r[4]), r[5] != "") for r in rows]
+
+
+PARAMS = _patch_rows(TABLE.read_text())
 
 IDS = [p[0] for p in PARAMS]
 RANGES = {p[0]: (p[1], p[2]) for p in PARAMS}
