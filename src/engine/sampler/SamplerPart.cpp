@@ -60,9 +60,9 @@ void SamplerPart::noteOn (const Settings& settings, const SamplerVoice& voice) n
 
 void SamplerPart::startStretching (const Settings& settings, const SamplerVoice& voice, const SampleData& sample) noexcept
 {
-    stretch.restart (samplePos, direction);
+    stretch.reset();
     stretch.setPitch ((float) rateFactor (settings, voice), settings.smpFormants);
-    stretch.prime (naturalSource (settings, voice, sample));
+    stretch.prime (naturalSource (settings, voice, sample), samplePos, direction);
 }
 
 void SamplerPart::startSlice (const Settings& settings, const SamplerVoice& voice, int n) noexcept
@@ -85,7 +85,7 @@ void SamplerPart::startSlice (const Settings& settings, const SamplerVoice& voic
     if (keepLength)
     {
         stretch.setPitch ((float) rate, settings.smpFormants);
-        hasSample = stretch.runSlice (source, n);
+        hasSample = stretch.process (source, n);
     }
 }
 
@@ -119,7 +119,7 @@ float SamplerPart::carrierValue (const Settings& settings, float depth, float mo
     // Mod 1 moves the read point by up to one carrier period per unit of phase.
     const double periods = carrierInc > 0.0 ? (double) depth * mod1 / carrierInc : 0.0;
     if (keepLength)
-        return stretch.carrierDelay.process (lastMono, periods);
+        return stretch.carrierDelay.processSample (lastMono, periods);
 
     // In tape mode the read ignores the region; the reader holds any
     // position, however far the modulation throws it, inside the sample.

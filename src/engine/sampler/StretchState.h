@@ -43,21 +43,22 @@ public:
     /** Frames still taken from the stretcher once the reading has ended. */
     int tailFrames() const noexcept { return inputLatency() + outputLatency() + tailMargin; }
 
-    /** Note-on: forgets all earlier input and the Carrier delay line, and
-        reads on from position in direction (+1 or -1). */
-    void restart (double position, int direction) noexcept;
+    /** Note-on, first: forgets all earlier input, the end of the last
+        reading and the Carrier delay line. */
+    void reset() noexcept;
 
     /** Transpose factor and formant compensation; they act from the
         stretcher's next interval. */
     void setPitch (float transposeFactor, bool keepFormants) noexcept;
 
-    /** Note-on priming: the input latency's frames as history, the output
-        latency's frames processed and their output thrown away. */
-    void prime (const NaturalSource& source) noexcept;
+    /** Note-on priming, reading from position in direction (+1 or -1): the
+        input latency's frames as history, the output latency's frames
+        processed and their output thrown away. */
+    void prime (const NaturalSource& source, double position, int direction) noexcept;
 
     /** One slice: reads n (1..longestSlice) natural-rate frames and takes n
         output frames. Returns false once the tail after the end has played out. */
-    bool runSlice (const NaturalSource& source, int n) noexcept;
+    bool process (const NaturalSource& source, int n) noexcept;
 
     /** Output frame i of the current slice. */
     StereoValue output (int i) const noexcept { return { outL[(size_t) i], outR[(size_t) i] }; }
@@ -71,7 +72,7 @@ public:
 
 private:
     static constexpr int tailMargin = 64;
-    static constexpr int longestSlice = 32; // frames that runSlice takes at most
+    static constexpr int longestSlice = 32; // frames that process takes at most
     static constexpr int fadeFrames = 128; // 2.9 ms at 44.1 kHz
 
     void readNatural (const NaturalSource& source, int n) noexcept;

@@ -98,7 +98,7 @@ void BinRouting::prepare (int numBins)
         list->assign ((size_t) numBins, 0.0f);
     for (auto* scratch : { &lowRe, &lowIm, &highRe, &highIm, &outRe, &outIm })
         scratch->assign ((size_t) chunk, 0.0f);
-    clear();
+    reset();
 }
 
 double BinRouting::addShifted (int start, int end, int offset, float shiftFraction, std::complex<float> turn, const float* power) noexcept

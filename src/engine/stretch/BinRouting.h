@@ -26,7 +26,8 @@ public:
         numBins stretched bins. */
     void prepare (int numBins);
 
-    void clear() noexcept { numRuns = numSingles = 0; }
+    /** Forgets the routes of the last frame. */
+    void reset() noexcept { numRuns = numSingles = 0; }
 
     /** Output bins [start, end) read the input at bin + offset, fraction of
         the way to the next bin, all turned by turn. Returns the sum of power

@@ -203,7 +203,7 @@ bool SpectralShifter::analyse (double transpose, double envelopeFactor) noexcept
     const bool correctFormants = envelopeFactor != transpose;
     if (correctFormants)
         measureFormantGains (envelopeFactor);
-    routing.clear();
+    routing.reset();
     Energies frame;
     for (int index = 0; index < numLanding; ++index)
         placePeak (index, correctFormants, frame);

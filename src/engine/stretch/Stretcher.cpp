@@ -44,7 +44,7 @@ namespace
     }
 } // namespace
 
-void Stretcher::configure (int channels, float sampleRate)
+void Stretcher::prepare (int channels, float sampleRate)
 {
     numChannels = std::max (1, channels);
     blockSize = std::max (2, (int) (blockSeconds * sampleRate));
@@ -127,7 +127,7 @@ void Stretcher::setIntervalPhase (double share) noexcept
 void Stretcher::run (const float* const* inputs, float* const* outputs, int numFrames) noexcept
 {
     if (hopSize == 0)
-        return; // not configured
+        return; // not prepared
     // A frame is transformed before the input that follows its interval, so
     // its output starts with the very next output frame: the delay is exactly
     // blockSize, whatever the chunking of the calls.

@@ -15,15 +15,15 @@ namespace Vespra
     input's timing: every output frame belongs to the input frame exactly
     inputLatency() + outputLatency() frames earlier, at any transpose factor.
     Channels that carry the same frames (a mono sample on two) are
-    transformed once. configure allocates and plans; nothing else
-    allocates. After configure every call comes from one thread at a time
+    transformed once. prepare allocates and plans; nothing else
+    allocates. After prepare every call comes from one thread at a time
     (the audio thread). */
 class Stretcher
 {
 public:
     /** The default preset for a rate: a block of int (0.12 rate) and an
         interval of int (0.03 rate) frames. Not while audio runs. */
-    void configure (int channels, float sampleRate);
+    void prepare (int channels, float sampleRate);
 
     /** Frames that seek takes before the first process call (the interval). */
     int inputLatency() const noexcept { return hopSize; }

@@ -15,7 +15,7 @@ int samplesUntil (Envelope& env, int state, int limit)
 {
     for (int i = 1; i <= limit; ++i)
     {
-        env.step();
+        env.processSample();
         if (env.state == state)
             return i;
     }
@@ -52,11 +52,11 @@ TEST (Envelope, AttackZeroReachesOneAtThe89thSampleAt44100)
 
     for (int i = 1; i <= 88; ++i)
     {
-        env.step();
+        env.processSample();
         ASSERT_EQ (env.state, Envelope::Attack) << "sample " << i;
         ASSERT_LT (env.level, 1.0f);
     }
-    env.step();
+    env.processSample();
     EXPECT_EQ (env.state, Envelope::Decay);
     EXPECT_EQ (env.level, 1.0f); // the sample that reaches 1 already outputs 1
 }
@@ -79,7 +79,7 @@ TEST (Envelope, FullSustainEntersSustainOnTheFirstDecaySample)
     Envelope env;
     env.start ({ 0.0f, 7.0f, 10.0f, 3.0f }, 44100.0f);
     ASSERT_EQ (samplesUntil (env, Envelope::Decay, 100), 89);
-    env.step();
+    env.processSample();
     EXPECT_EQ (env.state, Envelope::Sustain);
     EXPECT_EQ (env.level, 1.0f);
 }
@@ -98,7 +98,7 @@ TEST (Envelope, DecayAndReleaseFallWithTheirTimeConstants)
         int i = 0;
         while (env.level > std::exp (-1.0f))
         {
-            env.step();
+            env.processSample();
             ++i;
         }
         EXPECT_NEAR (i, decaySamples, decaySamples * 0.01 + 1) << "decay knob " << knob;
@@ -120,14 +120,14 @@ TEST (Envelope, ReleaseDuringAttackStartsFromTheLevelReached)
     Envelope env;
     env.start ({ 2.0f, 0.0f, 10.0f, 0.0f }, 44100.0f);
     for (int i = 0; i < 500; ++i)
-        env.step();
+        env.processSample();
     const float reached = env.level;
     ASSERT_GT (reached, 0.2f);
     ASSERT_LT (reached, 0.4f);
 
     env.release();
     EXPECT_EQ (env.state, Envelope::Release);
-    env.step();
+    env.processSample();
     EXPECT_FLOAT_EQ (env.level, reached * env.releaseCoef);
 }
 
@@ -138,12 +138,12 @@ TEST (Envelope, RetriggerAttacksFromTheCurrentLevel)
     samplesUntil (env, Envelope::Sustain, 10000);
     env.release();
     for (int i = 0; i < 100; ++i)
-        env.step();
+        env.processSample();
     const float before = env.level;
     ASSERT_GT (before, 0.1f);
 
     env.start ({ 0.0f, 0.0f, 5.0f, 5.0f }, 44100.0f);
-    env.step();
+    env.processSample();
     EXPECT_FLOAT_EQ (env.level, before + env.attackInc);
 }
 
@@ -151,13 +151,13 @@ TEST (Envelope, OffAndSustainHoldTheirLevel)
 {
     Envelope env;
     for (int i = 0; i < 10; ++i)
-        EXPECT_EQ (env.step(), 0.0f);
+        EXPECT_EQ (env.processSample(), 0.0f);
 
     env.start ({ 0.0f, 0.0f, 4.0f, 0.0f }, 44100.0f);
     samplesUntil (env, Envelope::Sustain, 10000);
     EXPECT_FLOAT_EQ (env.level, 0.4f);
     for (int i = 0; i < 1000; ++i)
-        env.step();
+        env.processSample();
     EXPECT_EQ (env.state, Envelope::Sustain);
     EXPECT_FLOAT_EQ (env.level, 0.4f);
 }
@@ -194,7 +194,7 @@ TEST (Envelope, ProcessGivesTheLevelsOfStepAfterStep)
                 float levels[32];
                 processed.process (levels, sliceLength);
                 for (int i = 0; i < sliceLength; ++i)
-                    ASSERT_EQ (levels[i], stepped.step()) << "attack " << k.attack << ", slices of " << sliceLength << ", sample " << start + i;
+                    ASSERT_EQ (levels[i], stepped.processSample()) << "attack " << k.attack << ", slices of " << sliceLength << ", sample " << start + i;
                 ASSERT_EQ (processed.state, stepped.state);
             }
             EXPECT_TRUE (processed.isOff());
