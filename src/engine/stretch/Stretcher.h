@@ -63,7 +63,7 @@ private:
     void transformFrame() noexcept;
     void takeInput (int channel, const float* input, int count) noexcept;
     void giveOutput (int channel, float* output, int count) const noexcept;
-    void noteAlikeInputs (const float* const* inputs, int from, int count) noexcept;
+    void countIdenticalFrames (const float* const* inputs, int from, int count) noexcept;
     void analyseChannel (int channel) noexcept;
     void synthesiseChannel (int channel) noexcept;
     void addFrameOutput (int channel) noexcept;
@@ -72,16 +72,16 @@ private:
     int numChannels = 0;
     int blockSize = 0, hopSize = 0, fftSize = 0;
     int centre = 0; // the window's sample that lands on the transform's first
-    int sinceFrame = 0; // frames taken since the last transform, 0 .. hopSize
+    int framesSinceTransform = 0; // frames taken since the last transform, 0 .. hopSize
     double intervalPhase = 0; // share of the interval that counts as taken at a reset
-    int phaseFrames = 0; // the same in frames, where sinceFrame starts after a reset
-    int alikeFrames = 0; // latest input frames in which every channel equals the first, up to blockSize
+    int phaseFrames = 0; // the same in frames, where framesSinceTransform starts after a reset
+    int identicalFrames = 0; // latest input frames in which every channel equals the first, up to blockSize
     std::vector<float> analysisWindow, synthesisWindow;
     // Rings of blockSize frames: per channel the last blockSize input frames
     // from historyStart on (stored twice over, so the window is one piece),
-    // and the output still being added up from pendingStart on.
-    std::vector<std::vector<float>> history, pending;
-    int historyStart = 0, pendingStart = 0;
+    // and the overlap-added output, still being summed, from overlapAddStart on.
+    std::vector<std::vector<float>> history, overlapAdd;
+    int historyStart = 0, overlapAddStart = 0;
     RealFft fft;
     FftReals frame; // a channel's frame, analysed or synthesised, in the transform's order
     FftBins shiftedBins;
