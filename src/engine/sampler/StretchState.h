@@ -18,8 +18,10 @@ struct NaturalSource
     double step = 1;
 };
 
-/** A voice's time-stretcher for the sampler's Keep Length mode, with its
-    buffers and its natural-rate read state. The note-on primes the stretcher
+/** Stretches the sample for a voice's Keep Length notes: reads it at its
+    natural rate and passes it through the stretcher, which transposes it to
+    the note's pitch and keeps its length. Holds the stretcher, its buffers
+    and the natural-rate read state. The note-on primes the stretcher
     with the sample's first frames so that its first output frame is the
     sample's start; each slice then feeds as many frames as it takes, and after
     the region has been read through (Loop Off) the stretcher is fed silence

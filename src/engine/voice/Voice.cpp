@@ -55,7 +55,7 @@ void Voice::start (int newNote, float newVelocity, uint32_t newAge, const Settin
         env1Out = 0;
     }
 
-    sampler.noteOn (settings, samplerVoice());
+    sampler.noteOn (settings, pitchContext());
 }
 
 void Voice::release() noexcept
@@ -98,7 +98,7 @@ void Voice::setUpSlice (const Settings& settings, int n) noexcept
     osc1.setUp (settings, pitch + seqPitch[0], env1Out, sampleRate);
     osc2.setUp (settings, pitch + seqPitch[1], envelopeOutput (env2), sampleRate);
     osc3.setUp (settings, pitch + seqPitch[2], (float) sampleRate);
-    sampler.startSlice (settings, samplerVoice(), n);
+    sampler.startSlice (settings, pitchContext(), n);
 }
 
 bool Voice::allEnvelopesOff() const noexcept

@@ -94,7 +94,7 @@ private:
     void runSamplerAndFm (SliceSignals& signals, const Settings& settings, int n) noexcept;
     void runOsc1 (SliceSignals& signals, int n) noexcept;
     void mix (const SliceSignals& signals, float* busL, float* busR, int n, const Settings& settings, std::array<float, numSources>& levels) const noexcept;
-    SamplerVoice samplerVoice() const noexcept { return { note, seqPitch, sampleRate }; }
+    PitchContext pitchContext() const noexcept { return { note, seqPitch, sampleRate }; }
     bool allEnvelopesOff() const noexcept;
 };
 } // namespace Vespra
