@@ -22,22 +22,30 @@ int samplesUntil (Envelope& env, int state, int limit)
     return -1;
 }
 
-float knobSeconds (float knob)
-{
-    const float k = std::max (0.0f, knob);
-    return k * k * k / 200.0f + 0.002f;
-}
+// The knob curve, k^3 / 200 s + 2 ms for k of at least 0 (2 ms below),
+// worked out by hand for the knobs below: the attack lasts this long, and
+// decay and release take 0.4 of it plus 30 ms and 10 ms as time constants.
 
 struct AttackCase
 {
     float knob;
     float sampleRate;
+    double seconds;
 };
 
 void PrintTo (const AttackCase& c, std::ostream* os)
 {
     *os << "knob " << c.knob << " at " << c.sampleRate << " Hz";
 }
+
+struct FallCase
+{
+    float knob;
+    double decaySeconds, releaseSeconds; // time constants
+};
+
+// Knob 0: 2 ms; knob 3: 137 ms; knob 6: 1.082 s.
+constexpr FallCase fallCases[]{ { 0.0f, 0.0308, 0.0108 }, { 3.0f, 0.0848, 0.0648 }, { 6.0f, 0.4628, 0.4428 } };
 
 class EnvelopeAttack : public ::testing::TestWithParam<AttackCase>
 {
@@ -63,16 +71,24 @@ TEST (Envelope, AttackZeroReachesOneAtThe89thSampleAt44100)
 
 TEST_P (EnvelopeAttack, LastsItsKnobTime)
 {
-    const auto [knob, rate] = GetParam();
+    const auto [knob, rate, seconds] = GetParam();
     Envelope env;
     env.start ({ knob, 0.0f, 10.0f, 0.0f }, rate);
 
-    const double expected = std::ceil (std::max (1.0, (double) knobSeconds (knob) * rate));
+    const double expected = std::ceil (std::max (1.0, seconds * rate));
     const int reached = samplesUntil (env, Envelope::Decay, (int) (expected * 2) + 10);
     EXPECT_NEAR (reached, expected, 1.0 + expected * 1.0e-3);
 }
 
-INSTANTIATE_TEST_SUITE_P (Knobs, EnvelopeAttack, ::testing::Values (AttackCase{ 0.0f, 44100.0f }, AttackCase{ -2.0f, 44100.0f }, AttackCase{ 1.0f, 44100.0f }, AttackCase{ 2.0f, 48000.0f }, AttackCase{ 4.48f, 44100.0f }, AttackCase{ 10.0f, 44100.0f }, AttackCase{ 0.0f, 8000.0f }));
+INSTANTIATE_TEST_SUITE_P (Knobs,
+                          EnvelopeAttack,
+                          ::testing::Values (AttackCase{ 0.0f, 44100.0f, 0.002 },
+                                             AttackCase{ -2.0f, 44100.0f, 0.002 },
+                                             AttackCase{ 1.0f, 44100.0f, 0.007 },
+                                             AttackCase{ 2.0f, 48000.0f, 0.042 },
+                                             AttackCase{ 4.48f, 44100.0f, 0.45157696 },
+                                             AttackCase{ 10.0f, 44100.0f, 5.002 },
+                                             AttackCase{ 0.0f, 8000.0f, 0.002 }));
 
 TEST (Envelope, FullSustainEntersSustainOnTheFirstDecaySample)
 {
@@ -87,14 +103,14 @@ TEST (Envelope, FullSustainEntersSustainOnTheFirstDecaySample)
 TEST (Envelope, DecayAndReleaseFallWithTheirTimeConstants)
 {
     constexpr float rate = 44100.0f;
-    for (const float knob : { 0.0f, 3.0f, 6.0f })
+    for (const auto& [knob, decaySeconds, releaseSeconds] : fallCases)
     {
         Envelope env;
         env.start ({ -2.0f, knob, 0.0f, knob }, rate);
         ASSERT_GT (samplesUntil (env, Envelope::Decay, 200), 0);
 
         // Decay toward sustain 0: down to 1/e after one time constant.
-        const double decaySamples = (knobSeconds (knob) * 0.4 + 0.03) * rate;
+        const double decaySamples = decaySeconds * rate;
         int i = 0;
         while (env.level > std::exp (-1.0f))
         {
@@ -108,7 +124,7 @@ TEST (Envelope, DecayAndReleaseFallWithTheirTimeConstants)
         released.start ({ -2.0f, 0.0f, 10.0f, knob }, rate);
         samplesUntil (released, Envelope::Sustain, 200);
         released.release();
-        const double releaseSamples = (knobSeconds (knob) * 0.4 + 0.01) * rate * std::log (1.0 / 0.0002);
+        const double releaseSamples = releaseSeconds * rate * std::log (1.0 / 0.0002);
         const int off = samplesUntil (released, Envelope::Off, (int) releaseSamples * 2);
         EXPECT_NEAR (off, releaseSamples, releaseSamples * 0.01 + 1) << "release knob " << knob;
         EXPECT_EQ (released.level, 0.0f);
