@@ -26,11 +26,11 @@ struct NaturalSource
     sample's start; each slice then feeds as many frames as it takes, and after
     the region has been read through (Loop Off) the stretcher is fed silence
     until its delayed output has played out, fading out over its last frames.
-    Configured and sized in prepare, so the audio thread never allocates for it. */
+    Everything is sized in prepare, so the audio thread never allocates for it. */
 class StretchState
 {
 public:
-    /** Configures the stretcher for a rate, sizes every buffer and warms the
+    /** Prepares the stretcher for a rate, sizes every buffer and warms the
         stretcher up on silence. Runs where prepareToPlay runs, never beside
         the audio thread. */
     void prepare (double sampleRate);
