@@ -261,11 +261,11 @@ void BM_KeepLengthNoteOn (benchmark::State& state)
     settings.sample = sample.get();
     settings.smpKeepLength = true;
     const float seqPitch[3]{};
-    const Vespra::SamplerVoice voice{ (int) state.range (0), seqPitch, sampleRate };
+    const Vespra::PitchContext pitch{ (int) state.range (0), seqPitch, sampleRate };
     for (auto _ : state)
     {
-        sampler.noteOn (settings, voice);
-        sampler.startSlice (settings, voice, Vespra::Voice::maxSliceFrames);
+        sampler.noteOn (settings, pitch);
+        sampler.startSlice (settings, pitch, Vespra::Voice::maxSliceFrames);
     }
 }
 BENCHMARK (BM_KeepLengthNoteOn)->Arg (36)->Arg (60)->Arg (79)->Unit (benchmark::kMicrosecond);

@@ -50,7 +50,7 @@ struct BenchInput
 std::unique_ptr<Vespra::Stretcher> makeStretcher (bool keepFormants)
 {
     auto stretcher = std::make_unique<Vespra::Stretcher>();
-    stretcher->configure (2, benchRate);
+    stretcher->prepare (2, benchRate);
     stretcher->setTransposeFactor (1.5f);
     stretcher->setFormantFactor (1.0f, keepFormants);
     return stretcher;

@@ -85,7 +85,7 @@ public:
     Vespra::Recorder recorder;
 
     // Published for the editor by the audio thread.
-    std::array<std::atomic<float>, 4> sourceLevels{};
+    std::array<std::atomic<float>, Vespra::numSources> sourceLevels{};
     std::array<std::atomic<int>, 3> shownSteps{};
     std::atomic<int> activeVoices{ 0 };
     std::atomic<int64_t> blocksDone{ 0 };

@@ -19,7 +19,7 @@ struct Engine
 
     Voice voices[numVoices];
     int steps[numSequencers]{}; // global step 0..7 of each sequencer
-    std::array<float, 4> levels{}; // the block's peak of each source
+    std::array<float, numSources> levels{}; // the block's peak of each source
     uint32_t noteCounter = 0; // counts note-ons; the newest voice's age
 
     /** Prepares every voice for a new rate and clears steps and levels; the

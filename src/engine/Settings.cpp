@@ -85,12 +85,12 @@ namespace
 
     void readEnvelopesAndSends (Settings& s, const ParamReader& read) noexcept
     {
-        for (int e = 0; e < 4; ++e)
+        for (int e = 0; e < numSources; ++e)
         {
             s.env[e] = read.envelope (P::envelopeAttack (e));
             s.envVelocity[e] = read.value (P::envelopeAttack (e) + P::Envelope::velocity);
         }
-        for (int source = 0; source < 4; ++source)
+        for (int source = 0; source < numSources; ++source)
             for (int bus = 0; bus < 2; ++bus)
                 s.send[source][bus] = read.value (P::sendLeft (source) + bus) / 10.0f;
     }

@@ -6,6 +6,10 @@ namespace Vespra
 {
 struct SampleData;
 
+/** The sound sources of a voice: Osc 1, Osc 2, Osc 3 and the sampler. Each
+    has its own envelope, sends and level meter, indexed in that order. */
+constexpr int numSources = 4;
+
 struct EnvelopeSettings
 {
     float attack = 0, decay = 0, sustain = 0, release = 0; // knob values
@@ -44,9 +48,9 @@ struct Settings
     float noiseCutoff = 0;
     float resPitch[3]{};
     float resLevel[3]{};
-    EnvelopeSettings env[4];
-    float envVelocity[4]{};
-    float send[4][2]{};
+    EnvelopeSettings env[numSources];
+    float envVelocity[numSources]{};
+    float send[numSources][2]{}; // to bus L and bus R
     SequencerSettings seq[3];
     const SampleData* sample = nullptr;
     float smpPitch = 0;

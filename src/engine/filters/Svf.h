@@ -6,7 +6,8 @@
 namespace Vespra
 {
 /** Linear trapezoidal state-variable filter (Simper's form). Coefficients are
-    rewritten every slice; only the two integrator states carry over. */
+    rewritten every slice by setUp; only the two integrator states carry over,
+    and reset clears them. Needs no prepare: the rate comes with each setUp. */
 struct Svf
 {
     template <typename Value>
@@ -19,7 +20,7 @@ struct Svf
     float g = 0, k = 1, a1 = 0, a2 = 0, a3 = 0;
     float ic1 = 0, ic2 = 0;
 
-    void clear() noexcept { ic1 = ic2 = 0; }
+    void reset() noexcept { ic1 = ic2 = 0; }
 
     /** Corner or centre frequency in Hz (kept within 10 Hz .. 0.45 of the rate)
         and quality. Once per slice. */
@@ -34,13 +35,13 @@ struct Svf
         a3 = g * a2;
     }
 
-    Output step (float x) noexcept { return step (x, a1, a2, a3, ic1, ic2); }
+    Output processSample (float x) noexcept { return processSample (x, a1, a2, a3, ic1, ic2); }
 
-    /** One step with input x, coefficients c1..c3 (a1..a3) and states s1, s2
-        (ic1, ic2): of one filter with Value float, or of several lane by lane
-        with Value Float4. */
+    /** One sample with input x, coefficients c1..c3 (a1..a3) and states s1,
+        s2 (ic1, ic2): of one filter with Value float, or of several lane by
+        lane with Value Float4. */
     template <typename Value>
-    static Outputs<Value> step (float x, Value c1, Value c2, Value c3, Value& s1, Value& s2) noexcept
+    static Outputs<Value> processSample (float x, Value c1, Value c2, Value c3, Value& s1, Value& s2) noexcept
     {
         const Value t = x - s2;
         const Value band = c1 * s1 + c2 * t;

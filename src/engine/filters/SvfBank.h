@@ -6,7 +6,7 @@
 namespace Vespra
 {
 /** Up to four of Svf's state-variable filters that take the same input, held
-    as the lanes of Float4s and stepped together by Svf::step, so with exactly
+    as the lanes of Float4s and run together by Svf::processSample, so with exactly
     its arithmetic. Spare lanes keep zero coefficients and states. */
 template <int numFilters>
 struct SvfBank
@@ -26,17 +26,17 @@ struct SvfBank
         a3[i] = filter.a3;
     }
 
-    void clear() noexcept
+    void reset() noexcept
     {
         ic1 = Float4{};
         ic2 = Float4{};
     }
 
-    /** One step of every filter with input x; returns the sum of their
+    /** One sample of every filter with input x; returns the sum of their
         band-pass outputs, added in filter order. */
-    float stepBandSum (float x) noexcept
+    float processSample (float x) noexcept
     {
-        const Float4 band = Svf::step (x, a1, a2, a3, ic1, ic2).band;
+        const Float4 band = Svf::processSample (x, a1, a2, a3, ic1, ic2).band;
         float sum = 0.0f;
         for (int i = 0; i < numFilters; ++i)
             sum += band[i];

@@ -19,13 +19,13 @@ void NoiseTones::prepare (int voiceIndex) noexcept
 {
     noise.setSeed (voiceIndex + 1);
     pink.reset();
-    clearFilters();
+    reset();
 }
 
-void NoiseTones::clearFilters() noexcept
+void NoiseTones::reset() noexcept
 {
-    noiseFilter.clear();
-    tones.clear();
+    noiseFilter.reset();
+    tones.reset();
 }
 
 void NoiseTones::setUp (const Settings& settings, float pitch, float sampleRate) noexcept
@@ -68,7 +68,7 @@ void NoiseTones::process (float* out, int n) noexcept
     Svf noiseState = noiseFilter;
     SvfBank<numTones> toneStates = tones;
     for (int i = 0; i < n; ++i)
-        out[i] = toneStates.stepBandSum (noiseState.step (pinkState.process (white[i]) * pinkGain).low);
+        out[i] = toneStates.processSample (noiseState.processSample (pinkState.processSample (white[i]) * pinkGain).low);
     pink = pinkState;
     noiseFilter = noiseState;
     tones = toneStates;

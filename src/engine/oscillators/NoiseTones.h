@@ -27,11 +27,12 @@ public:
     Svf noiseFilter;
     SvfBank<numTones> tones; // stepped together, lane i is tone i
 
-    /** Reseeds the generator with voiceIndex + 1 and clears every state. */
+    /** Reseeds the generator with voiceIndex + 1, so that no two voices draw
+        the same noise, and clears every state. */
     void prepare (int voiceIndex) noexcept;
 
-    /** Clears the filters (the generator and the pink filter run on). */
-    void clearFilters() noexcept;
+    /** Clears the filters; the generator and the pink filter run on. */
+    void reset() noexcept;
 
     /** Once per slice: pitch is the note's pitch plus the sequencer offset. */
     void setUp (const Settings& settings, float pitch, float sampleRate) noexcept;

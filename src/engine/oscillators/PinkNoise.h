@@ -21,7 +21,7 @@ struct PinkNoise
         b6 = 0;
     }
 
-    float process (float white) noexcept
+    float processSample (float white) noexcept
     {
         b0to3 = Float4{ 0.99886f, 0.99332f, 0.96900f, 0.86650f } * b0to3 + white * Float4{ 0.0555179f, 0.0750759f, 0.1538520f, 0.3104856f };
         b4to5 = Float4{ 0.55000f, -0.7616f, 0.0f, 0.0f } * b4to5 + white * Float4{ 0.5329522f, -0.0168980f, 0.0f, 0.0f };

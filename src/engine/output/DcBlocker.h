@@ -11,16 +11,21 @@ struct DcBlocker
     float previousIn = 0.0f;
     float previousOut = 0.0f;
 
-    /** Sets the 5 Hz corner for the rate and clears the state. */
+    /** Sets the 5 Hz corner for the rate and resets. */
     void prepare (double sampleRate) noexcept
     {
         // The quotient in double, the sum in float: 0.9992876 at 44.1 kHz.
         coefficient = 1.0f + (float) (-10.0 * 3.14159265358979323846 / sampleRate);
+        reset();
+    }
+
+    void reset() noexcept
+    {
         previousIn = 0.0f;
         previousOut = 0.0f;
     }
 
-    float process (float x) noexcept
+    float processSample (float x) noexcept
     {
         const float y = coefficient * previousOut + x - previousIn;
         previousIn = x;

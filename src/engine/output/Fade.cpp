@@ -2,9 +2,14 @@
 
 namespace Vespra
 {
-void Fade::reset (double sampleRate)
+void Fade::prepare (double sampleRate)
 {
     step = 1.0f / (0.01f * (float) sampleRate);
+    reset();
+}
+
+void Fade::reset()
+{
     fadeGain = 1.0f;
     fadeState = steady;
     resetPending = false;
@@ -30,7 +35,7 @@ bool Fade::takeReset()
     return true;
 }
 
-void Fade::process (float& left, float& right)
+void Fade::processSample (float& left, float& right)
 {
     if (fadeState == fadingOut)
     {

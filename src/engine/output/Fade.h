@@ -8,8 +8,11 @@ namespace Vespra
 class Fade
 {
 public:
+    /** Sets the ramp's step for a 10 ms fade at the rate, then resets. */
+    void prepare (double sampleRate);
+
     /** Back to the start values: steady at full gain, nothing pending. */
-    void reset (double sampleRate);
+    void reset();
 
     /** A raised fade request at block start: starts the fade-out from the gain
         reached; a fade-out already under way goes on unchanged. */
@@ -20,7 +23,7 @@ public:
     bool takeReset();
 
     /** One frame: turns the live output pair into the faded output pair. */
-    void process (float& left, float& right);
+    void processSample (float& left, float& right);
 
 private:
     enum State

@@ -8,7 +8,7 @@ void OutputStage::prepare (double sampleRate)
 {
     for (auto& blocker : dcBlockers)
         blocker.prepare (sampleRate);
-    fade.reset (sampleRate);
+    fade.prepare (sampleRate);
 }
 
 void OutputStage::process (const float* busL, const float* busR, float* outL, float* outR, int n, float trim)
@@ -17,9 +17,9 @@ void OutputStage::process (const float* busL, const float* busR, float* outL, fl
 
     for (int i = 0; i < n; ++i)
     {
-        float left = std::tanh (dcBlockers[0].process (busL[i] * gain));
-        float right = std::tanh (dcBlockers[1].process (busR[i] * gain));
-        fade.process (left, right);
+        float left = std::tanh (dcBlockers[0].processSample (busL[i] * gain));
+        float right = std::tanh (dcBlockers[1].processSample (busR[i] * gain));
+        fade.processSample (left, right);
         outL[i] = left;
         outR[i] = right;
     }

@@ -16,19 +16,13 @@ namespace
     }
 } // namespace
 
-void CarrierDelay::prepare()
+void CarrierDelay::reset() noexcept
 {
-    line.assign ((size_t) size, 0.0f);
+    line.fill (0.0f);
     writeIndex = 0;
 }
 
-void CarrierDelay::clear() noexcept
-{
-    std::fill (line.begin(), line.end(), 0.0f);
-    writeIndex = 0;
-}
-
-float CarrierDelay::process (float mono, double swing) noexcept
+float CarrierDelay::processSample (float mono, double swing) noexcept
 {
     constexpr int mask = size - 1;
     line[(size_t) writeIndex] = mono;

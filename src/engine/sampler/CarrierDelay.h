@@ -1,6 +1,6 @@
 #pragma once
 
-#include <vector>
+#include <array>
 
 namespace Vespra
 {
@@ -8,7 +8,8 @@ namespace Vespra
     the sample's mono signal that the carrier reads delay frames late, the read
     point moved by Mod 1 up to maxSwing frames either way and interpolated
     linearly. The stretcher cannot look ahead, so the delay gives the
-    modulator room on both sides. Sized in prepare; audio thread after it. */
+    modulator room on both sides. Its size is fixed, so it needs no prepare.
+    Audio thread only. */
 class CarrierDelay
 {
 public:
@@ -16,17 +17,15 @@ public:
     static constexpr int delay = 640;
     static constexpr int maxSwing = 638;
 
-    void prepare();
-
     /** Zeros the line and starts writing at its first frame (note-on). */
-    void clear() noexcept;
+    void reset() noexcept;
 
     /** Writes one frame and reads the line delay frames back, moved forward
         by swing frames (limited to +-maxSwing). */
-    float process (float mono, double swing) noexcept;
+    float processSample (float mono, double swing) noexcept;
 
 private:
-    std::vector<float> line;
+    std::array<float, size> line{};
     int writeIndex = 0;
 };
 } // namespace Vespra

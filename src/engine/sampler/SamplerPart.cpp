@@ -14,21 +14,21 @@ namespace
     /** Frequency factor of the sampler's pitch: Sample Pitch, the note against
         the root key with the bend (key tracking only), and the chosen
         sequencer's offset. */
-    double rateFactor (const Settings& settings, const SamplerVoice& voice) noexcept
+    double rateFactor (const Settings& settings, const PitchContext& pitch) noexcept
     {
         float octaves = settings.smpPitch;
         if (settings.smpKeyTrack)
-            octaves += (float) (voice.note - settings.smpRoot) / 12.0f + settings.bend;
+            octaves += (float) (pitch.note - settings.smpRoot) / 12.0f + settings.bend;
         if (settings.smpSeq > 0)
-            octaves += voice.seqPitch[settings.smpSeq - 1];
+            octaves += pitch.seqPitch[settings.smpSeq - 1];
         return std::exp2 ((double) std::clamp (octaves, -octaveLimit, octaveLimit));
     }
 
     /** The sample at its natural rate within the markers' current region. */
-    NaturalSource naturalSource (const Settings& settings, const SamplerVoice& voice, const SampleData& sample) noexcept
+    NaturalSource naturalSource (const Settings& settings, const PitchContext& pitch, const SampleData& sample) noexcept
     {
         const SampleReader reader (sample);
-        return { reader, SampleRegion::of (settings, reader.numFrames()), sample.sampleRate / voice.sampleRate };
+        return { reader, SampleRegion::of (settings, reader.numFrames()), sample.sampleRate / pitch.sampleRate };
     }
 
     /** A sample with fewer than two frames has nothing to play between. */
@@ -38,7 +38,7 @@ namespace
     }
 } // namespace
 
-void SamplerPart::noteOn (const Settings& settings, const SamplerVoice& voice) noexcept
+void SamplerPart::noteOn (const Settings& settings, const PitchContext& pitch) noexcept
 {
     hasSample = isPlayable (settings.sample);
     if (!hasSample)
@@ -55,17 +55,17 @@ void SamplerPart::noteOn (const Settings& settings, const SamplerVoice& voice) n
     samplePos = startMarker * (double) (sample.buffer.getNumSamples() - 1);
 
     if (keepLength)
-        startStretching (settings, voice, sample);
+        startStretching (settings, pitch, sample);
 }
 
-void SamplerPart::startStretching (const Settings& settings, const SamplerVoice& voice, const SampleData& sample) noexcept
+void SamplerPart::startStretching (const Settings& settings, const PitchContext& pitch, const SampleData& sample) noexcept
 {
-    stretch.restart (samplePos, direction);
-    stretch.setPitch ((float) rateFactor (settings, voice), settings.smpFormants);
-    stretch.prime (naturalSource (settings, voice, sample));
+    stretch.reset();
+    stretch.setPitch ((float) rateFactor (settings, pitch), settings.smpFormants);
+    stretch.prime (naturalSource (settings, pitch, sample), samplePos, direction);
 }
 
-void SamplerPart::startSlice (const Settings& settings, const SamplerVoice& voice, int n) noexcept
+void SamplerPart::startSlice (const Settings& settings, const PitchContext& pitch, int n) noexcept
 {
     if (!hasSample || settings.sample == nullptr)
         return;
@@ -76,16 +76,16 @@ void SamplerPart::startSlice (const Settings& settings, const SamplerVoice& voic
         return;
     }
 
-    const NaturalSource source = naturalSource (settings, voice, *settings.sample);
+    const NaturalSource source = naturalSource (settings, pitch, *settings.sample);
     reader = source.reader;
     region = source.region;
-    const double rate = rateFactor (settings, voice);
+    const double rate = rateFactor (settings, pitch);
     sampleStep = rate * source.step;
 
     if (keepLength)
     {
         stretch.setPitch ((float) rate, settings.smpFormants);
-        hasSample = stretch.runSlice (source, n);
+        hasSample = stretch.process (source, n);
     }
 }
 
@@ -119,7 +119,7 @@ float SamplerPart::carrierValue (const Settings& settings, float depth, float mo
     // Mod 1 moves the read point by up to one carrier period per unit of phase.
     const double periods = carrierInc > 0.0 ? (double) depth * mod1 / carrierInc : 0.0;
     if (keepLength)
-        return stretch.carrierDelay.process (lastMono, periods);
+        return stretch.carrierDelay.processSample (lastMono, periods);
 
     // In tape mode the read ignores the region; the reader holds any
     // position, however far the modulation throws it, inside the sample.

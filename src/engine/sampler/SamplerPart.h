@@ -16,8 +16,9 @@ struct SampleFrame
     bool playing = false;
 };
 
-/** What the sampler reads from its voice to set its pitch and rate. */
-struct SamplerVoice
+/** The pitch context that a voice hands its sampler, from which the sampler
+    sets its pitch and its read rate. */
+struct PitchContext
 {
     int note;
     const float* seqPitch; // the voice's three glided sequencer offsets, octaves
@@ -40,11 +41,11 @@ public:
         part starts when a sample of at least two frames is loaded, in the mode
         that Sample Keep Length chooses, and a Keep Length note primes the
         stretcher here. */
-    void noteOn (const Settings& settings, const SamplerVoice& voice) noexcept;
+    void noteOn (const Settings& settings, const PitchContext& pitch) noexcept;
 
     /** Once per slice of n frames, before its samples: the tape step, or the
         stretcher's n frames. */
-    void startSlice (const Settings& settings, const SamplerVoice& voice, int n) noexcept;
+    void startSlice (const Settings& settings, const PitchContext& pitch, int n) noexcept;
 
     /** Frame i of the current slice (before the sample envelope and sends).
         Inline, so that a voice whose sampler is silent pays only the test. */
@@ -67,7 +68,7 @@ public:
     bool keepLength = false; // this note plays through the stretcher
 
 private:
-    void startStretching (const Settings& settings, const SamplerVoice& voice, const SampleData& sample) noexcept;
+    void startStretching (const Settings& settings, const PitchContext& pitch, const SampleData& sample) noexcept;
     SampleFrame playingFrame (const Settings& settings, int i) noexcept;
     StereoValue nextTapeValue() noexcept;
 

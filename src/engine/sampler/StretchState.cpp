@@ -6,7 +6,7 @@ namespace Vespra
 {
 void StretchState::prepare (double sampleRate)
 {
-    stretcher.configure (2, (float) sampleRate);
+    stretcher.prepare (2, (float) sampleRate);
 
     // Room for the longest call: a latency's frames at note-on.
     const auto size = (size_t) (std::max ({ inputLatency(), outputLatency(), tailMargin }) + tailMargin);
@@ -18,7 +18,7 @@ void StretchState::prepare (double sampleRate)
     outputs[1] = outR.data();
     spares[0] = spareL.data();
     spares[1] = spareR.data();
-    carrierDelay.prepare();
+    carrierDelay.reset();
 
     warmUp();
 }
@@ -33,13 +33,11 @@ void StretchState::warmUp() noexcept
     stretcher.reset();
 }
 
-void StretchState::restart (double position, int direction) noexcept
+void StretchState::reset() noexcept
 {
     stretcher.reset();
-    readPos = position;
-    readDir = direction;
     ended = false;
-    carrierDelay.clear();
+    carrierDelay.reset();
 }
 
 void StretchState::setPitch (float transposeFactor, bool keepFormants) noexcept
@@ -48,15 +46,17 @@ void StretchState::setPitch (float transposeFactor, bool keepFormants) noexcept
     stretcher.setFormantFactor (1.0f, keepFormants);
 }
 
-void StretchState::prime (const NaturalSource& source) noexcept
+void StretchState::prime (const NaturalSource& source, double position, int direction) noexcept
 {
+    readPos = position;
+    readDir = direction;
     readNatural (source, inputLatency());
     stretcher.seek (inputs, inputLatency(), 1.0);
     readNatural (source, outputLatency());
     stretcher.process (inputs, outputLatency(), spares, outputLatency());
 }
 
-bool StretchState::runSlice (const NaturalSource& source, int n) noexcept
+bool StretchState::process (const NaturalSource& source, int n) noexcept
 {
     readNatural (source, n);
     stretcher.process (inputs, n, outputs, n);

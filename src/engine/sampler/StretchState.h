@@ -18,17 +18,19 @@ struct NaturalSource
     double step = 1;
 };
 
-/** A voice's time-stretcher for the sampler's Keep Length mode, with its
-    buffers and its natural-rate read state. The note-on primes the stretcher
+/** Stretches the sample for a voice's Keep Length notes: reads it at its
+    natural rate and passes it through the stretcher, which transposes it to
+    the note's pitch and keeps its length. Holds the stretcher, its buffers
+    and the natural-rate read state. The note-on primes the stretcher
     with the sample's first frames so that its first output frame is the
     sample's start; each slice then feeds as many frames as it takes, and after
     the region has been read through (Loop Off) the stretcher is fed silence
     until its delayed output has played out, fading out over its last frames.
-    Configured and sized in prepare, so the audio thread never allocates for it. */
+    Everything is sized in prepare, so the audio thread never allocates for it. */
 class StretchState
 {
 public:
-    /** Configures the stretcher for a rate, sizes every buffer and warms the
+    /** Prepares the stretcher for a rate, sizes every buffer and warms the
         stretcher up on silence. Runs where prepareToPlay runs, never beside
         the audio thread. */
     void prepare (double sampleRate);
@@ -43,21 +45,22 @@ public:
     /** Frames still taken from the stretcher once the reading has ended. */
     int tailFrames() const noexcept { return inputLatency() + outputLatency() + tailMargin; }
 
-    /** Note-on: forgets all earlier input and the Carrier delay line, and
-        reads on from position in direction (+1 or -1). */
-    void restart (double position, int direction) noexcept;
+    /** Note-on, first: forgets all earlier input, the end of the last
+        reading and the Carrier delay line. */
+    void reset() noexcept;
 
     /** Transpose factor and formant compensation; they act from the
         stretcher's next interval. */
     void setPitch (float transposeFactor, bool keepFormants) noexcept;
 
-    /** Note-on priming: the input latency's frames as history, the output
-        latency's frames processed and their output thrown away. */
-    void prime (const NaturalSource& source) noexcept;
+    /** Note-on priming, reading from position in direction (+1 or -1): the
+        input latency's frames as history, the output latency's frames
+        processed and their output thrown away. */
+    void prime (const NaturalSource& source, double position, int direction) noexcept;
 
     /** One slice: reads n (1..longestSlice) natural-rate frames and takes n
         output frames. Returns false once the tail after the end has played out. */
-    bool runSlice (const NaturalSource& source, int n) noexcept;
+    bool process (const NaturalSource& source, int n) noexcept;
 
     /** Output frame i of the current slice. */
     StereoValue output (int i) const noexcept { return { outL[(size_t) i], outR[(size_t) i] }; }
@@ -71,7 +74,7 @@ public:
 
 private:
     static constexpr int tailMargin = 64;
-    static constexpr int longestSlice = 32; // frames that runSlice takes at most
+    static constexpr int longestSlice = 32; // frames that process takes at most
     static constexpr int fadeFrames = 128; // 2.9 ms at 44.1 kHz
 
     void readNatural (const NaturalSource& source, int n) noexcept;

@@ -14,26 +14,26 @@ namespace
         float re, im;
     };
 
-    /** gain times turn times the mean of a and b weighted by second on b,
-        brought to the pair's mean power. */
-    inline Mixed mixPair (float aRe, float aIm, float bRe, float bIm, float second, float turnRe, float turnIm, float gain) noexcept
+    /** gain times rotation times the mean of a and b weighted by fraction
+        on b, brought to the pair's mean power. */
+    inline Mixed mixPair (float aRe, float aIm, float bRe, float bIm, float fraction, float rotationRe, float rotationIm, float gain) noexcept
     {
-        const float first = 1.0f - second;
-        const float re = first * aRe + second * bRe;
-        const float im = first * aIm + second * bIm;
-        const float wanted = first * (aRe * aRe + aIm * aIm) + second * (bRe * bRe + bIm * bIm);
+        const float rest = 1.0f - fraction;
+        const float re = rest * aRe + fraction * bRe;
+        const float im = rest * aIm + fraction * bIm;
+        const float wanted = rest * (aRe * aRe + aIm * aIm) + fraction * (bRe * bRe + bIm * bIm);
         const float scale = gain * std::sqrt (wanted / (re * re + im * im + tinyPower));
-        return { scale * (turnRe * re - turnIm * im), scale * (turnRe * im + turnIm * re) };
+        return { scale * (rotationRe * re - rotationIm * im), scale * (rotationRe * im + rotationIm * re) };
     }
 
     /** mixPair over arrays that do not overlap. */
-    void mixPairs (const float* __restrict second,
+    void mixPairs (const float* __restrict fraction,
                    const float* __restrict aRe,
                    const float* __restrict aIm,
                    const float* __restrict bRe,
                    const float* __restrict bIm,
-                   const float* __restrict turnRe,
-                   const float* __restrict turnIm,
+                   const float* __restrict rotationRe,
+                   const float* __restrict rotationIm,
                    float gain,
                    float* __restrict yRe,
                    float* __restrict yIm,
@@ -41,25 +41,27 @@ namespace
     {
         for (int i = 0; i < size; ++i)
         {
-            const auto mixed = mixPair (aRe[i], aIm[i], bRe[i], bIm[i], second[i], turnRe[i], turnIm[i], gain);
+            const auto mixed = mixPair (aRe[i], aIm[i], bRe[i], bIm[i], fraction[i], rotationRe[i], rotationIm[i], gain);
             yRe[i] = mixed.re;
             yIm[i] = mixed.im;
         }
     }
 
-    /** A run of output bins (interleaved parts) from the input pairs that
-        start at in, all with one fraction and turn, added into out. */
-    void mixRun (const float* __restrict in, float* __restrict out, int length, float second, float turnRe, float turnIm, float gain) noexcept
+    /** A run of output bins (interleaved real and imaginary parts) from the
+        input pairs that start at in, all with one fraction and rotation,
+        added into out. */
+    void mixRun (const float* __restrict in, float* __restrict out, int length, float fraction, float rotationRe, float rotationIm, float gain) noexcept
     {
         for (int k = 0; k < length; ++k)
         {
-            const auto mixed = mixPair (in[2 * k], in[2 * k + 1], in[2 * k + 2], in[2 * k + 3], second, turnRe, turnIm, gain);
+            const auto mixed = mixPair (in[2 * k], in[2 * k + 1], in[2 * k + 2], in[2 * k + 3], fraction, rotationRe, rotationIm, gain);
             out[2 * k] += mixed.re;
             out[2 * k + 1] += mixed.im;
         }
     }
 
-    /** The input bins at from[i] and the next ones, as separate parts. */
+    /** The input bins at from[i] and the next ones, as separate real and
+        imaginary parts. */
     void gatherPairs (const float* __restrict in,
                       const int* __restrict from,
                       int size,
@@ -78,7 +80,8 @@ namespace
         }
     }
 
-    /** Adds y[i] to output bin to[i]; out holds interleaved parts. */
+    /** Adds y[i] to output bin to[i]; out holds interleaved real and
+        imaginary parts. */
     void scatterAdd (const float* __restrict yRe, const float* __restrict yIm, const int* __restrict to, int size, float* __restrict out) noexcept
     {
         for (int i = 0; i < size; ++i)
@@ -94,37 +97,37 @@ void BinRouting::prepare (int numBins)
     runs.assign ((size_t) numBins, Run{});
     for (auto* list : { &target, &source })
         list->assign ((size_t) numBins, 0);
-    for (auto* list : { &fraction, &turnRe, &turnIm })
+    for (auto* list : { &fraction, &rotationRe, &rotationIm })
         list->assign ((size_t) numBins, 0.0f);
     for (auto* scratch : { &lowRe, &lowIm, &highRe, &highIm, &outRe, &outIm })
         scratch->assign ((size_t) chunk, 0.0f);
-    clear();
+    reset();
 }
 
-double BinRouting::addShifted (int start, int end, int offset, float shiftFraction, std::complex<float> turn, const float* power) noexcept
+double BinRouting::addShifted (int start, int end, int offset, float shiftFraction, std::complex<float> rotation, const float* power) noexcept
 {
     if (start >= end)
         return 0.0;
-    runs[(size_t) numRuns++] = { start, start + offset, end - start, shiftFraction, turn.real(), turn.imag() };
+    runs[(size_t) numRuns++] = { start, start + offset, end - start, shiftFraction, rotation.real(), rotation.imag() };
     float carried = 0.0f;
     for (int bin = start + offset; bin < end + offset; ++bin)
         carried += power[bin];
     return carried;
 }
 
-double BinRouting::addStretched (int start, int end, float step, const std::complex<float>* turns, float gain, const float* power) noexcept
+double BinRouting::addStretched (int start, int end, float step, const std::complex<float>* rotations, float gain, const float* power) noexcept
 {
     float carried = 0.0f;
-    for (int bin = start; bin < end; ++bin, ++numSingles)
+    for (int bin = start; bin < end; ++bin, ++numStretched)
     {
         const float position = (float) bin * step;
         const int below = (int) position;
         carried += power[below];
-        target[(size_t) numSingles] = bin;
-        source[(size_t) numSingles] = below;
-        fraction[(size_t) numSingles] = position - (float) below;
-        turnRe[(size_t) numSingles] = turns[bin].real() * gain;
-        turnIm[(size_t) numSingles] = turns[bin].imag() * gain;
+        target[(size_t) numStretched] = bin;
+        source[(size_t) numStretched] = below;
+        fraction[(size_t) numStretched] = position - (float) below;
+        rotationRe[(size_t) numStretched] = rotations[bin].real() * gain;
+        rotationIm[(size_t) numStretched] = rotations[bin].imag() * gain;
     }
     return carried;
 }
@@ -135,16 +138,16 @@ void BinRouting::apply (const fftwf_complex* in, fftwf_complex* out, int numBins
     for (int index = 0; index < numRuns; ++index)
     {
         const Run& run = runs[(size_t) index];
-        mixRun (&in[run.source][0], &out[run.target][0], run.length, run.fraction, run.turnRe, run.turnIm, gain);
+        mixRun (&in[run.source][0], &out[run.target][0], run.length, run.fraction, run.rotationRe, run.rotationIm, gain);
     }
-    for (int first = 0; first < numSingles; first += chunk)
-        applySingles (in, out, first, std::min (chunk, numSingles - first), gain);
+    for (int first = 0; first < numStretched; first += chunk)
+        applyStretched (in, out, first, std::min (chunk, numStretched - first), gain);
 }
 
-void BinRouting::applySingles (const fftwf_complex* in, fftwf_complex* out, int first, int size, float gain) noexcept
+void BinRouting::applyStretched (const fftwf_complex* in, fftwf_complex* out, int first, int size, float gain) noexcept
 {
     gatherPairs (&in[0][0], source.data() + first, size, lowRe.data(), lowIm.data(), highRe.data(), highIm.data());
-    mixPairs (fraction.data() + first, lowRe.data(), lowIm.data(), highRe.data(), highIm.data(), turnRe.data() + first, turnIm.data() + first, gain, outRe.data(), outIm.data(), size);
+    mixPairs (fraction.data() + first, lowRe.data(), lowIm.data(), highRe.data(), highIm.data(), rotationRe.data() + first, rotationIm.data() + first, gain, outRe.data(), outIm.data(), size);
     scatterAdd (outRe.data(), outIm.data(), target.data() + first, size, &out[0][0]);
 }
 } // namespace Vespra

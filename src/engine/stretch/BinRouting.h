@@ -11,10 +11,10 @@ namespace Vespra
     once for all channels: an output bin takes the input between two
     neighbouring bins (their complex mean weighted by the fraction, brought
     to their mean power so that neither partly cancelling phases nor the
-    lobe's curve between them loses level), turned and scaled.
+    lobe's curve between them loses level), rotated and scaled.
     A shifted region is one run: neighbouring output bins read neighbouring
-    input bins with one fraction and turn, in a loop straight over the
-    spectra. A stretched region's bins each read and turn on their own: they
+    input bins with one fraction and rotation, in a loop straight over the
+    spectra. A stretched region's bins each read and rotate on their own: they
     are applied in chunks whose input values are gathered first, so that the
     arithmetic runs in loops over plain arrays, and added into place after.
     The loops vectorise. prepare allocates; nothing else does. Audio thread
@@ -26,18 +26,19 @@ public:
         numBins stretched bins. */
     void prepare (int numBins);
 
-    void clear() noexcept { numRuns = numSingles = 0; }
+    /** Forgets the routes of the last frame. */
+    void reset() noexcept { numRuns = numStretched = 0; }
 
     /** Output bins [start, end) read the input at bin + offset, fraction of
-        the way to the next bin, all turned by turn. Returns the sum of power
-        (per input bin) over the bins read. */
-    double addShifted (int start, int end, int offset, float fraction, std::complex<float> turn, const float* power) noexcept;
+        the way to the next bin, all rotated by rotation. Returns the sum of
+        power (per input bin) over the bins read. */
+    double addShifted (int start, int end, int offset, float fraction, std::complex<float> rotation, const float* power) noexcept;
 
-    /** Output bins [start, end) read the input at bin * step, each turned by
-        turns[bin] times gain; the cells of stretched regions do not
-        overlap. Returns the sum of power (per input bin) over the bins below
-        the positions read. */
-    double addStretched (int start, int end, float step, const std::complex<float>* turns, float gain, const float* power) noexcept;
+    /** Output bins [start, end) read the input at bin * step, each rotated by
+        rotations[bin] and scaled by gain; the output bins of stretched
+        regions do not overlap. Returns the sum of power (per input bin) over
+        the bins below the positions read. */
+    double addStretched (int start, int end, float step, const std::complex<float>* rotations, float gain, const float* power) noexcept;
 
     /** Overwrites numBins bins of out with the routed bins of in, scaled by
         gain. in must hold a bin beyond the last one that a route reads. */
@@ -47,19 +48,19 @@ private:
     struct Run
     {
         int target = 0, source = 0, length = 0;
-        float fraction = 0, turnRe = 0, turnIm = 0;
+        float fraction = 0, rotationRe = 0, rotationIm = 0;
     };
 
     static constexpr int chunk = 256;
 
-    void applySingles (const fftwf_complex* in, fftwf_complex* out, int first, int size, float gain) noexcept;
+    void applyStretched (const fftwf_complex* in, fftwf_complex* out, int first, int size, float gain) noexcept;
 
     std::vector<Run> runs;
     int numRuns = 0;
     // Stretched bins, one by one.
     std::vector<int> target, source;
-    std::vector<float> fraction, turnRe, turnIm;
-    int numSingles = 0;
+    std::vector<float> fraction, rotationRe, rotationIm;
+    int numStretched = 0;
     // One chunk's gathered input pairs and results.
     std::vector<float> lowRe, lowIm, highRe, highIm, outRe, outIm;
 };

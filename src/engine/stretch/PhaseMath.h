@@ -10,15 +10,13 @@ namespace Vespra::PhaseMath
 constexpr double pi = 3.141592653589793;
 constexpr double twoPi = 2.0 * pi;
 
-/** The angle brought into -pi .. pi. */
-inline double wrap (double phase) { return phase - twoPi * std::floor (phase / twoPi + 0.5); }
-
-/** wrap in single precision, in a form that vectorises: whole turns are
-    rounded away through an integer, so the angle must stay within 1e9 turns. */
-inline float wrapTurns (float phase)
+/** The angle brought into -pi .. pi, in single precision and in a form that
+    vectorises: whole cycles are rounded away through an integer, so the
+    angle must stay within 1e9 cycles. */
+inline float wrap (float phase)
 {
-    const float turns = phase * (float) (1.0 / twoPi);
-    const auto nearest = (float) (int) (turns + (turns < 0.0f ? -0.5f : 0.5f));
+    const float cycles = phase * (float) (1.0 / twoPi);
+    const auto nearest = (float) (int) (cycles + (cycles < 0.0f ? -0.5f : 0.5f));
     return phase - (float) twoPi * nearest;
 }
 
@@ -45,8 +43,8 @@ inline Real angleOf (Real x, Real y)
 inline float angleOf (std::complex<float> z) { return angleOf (z.real(), z.imag()); }
 
 /** e^(i angle) within 1e-10 for any angle a double holds to that precision:
-    whole quarter turns taken out, then polynomials on +-pi/4 (fitted at
-    Chebyshev nodes), turned into the quarter by selections. */
+    whole quarter cycles taken out, then polynomials on +-pi/4 (fitted at
+    Chebyshev nodes), brought into the quarter by selections. */
 inline std::complex<double> unitPhasor (double angle)
 {
     const double quarters = std::floor (angle / (0.5 * pi) + 0.5);
@@ -54,8 +52,8 @@ inline std::complex<double> unitPhasor (double angle)
     const double u = x * x;
     const double sine = x * (0.999999999996 + u * (-0.166666666316 + u * (0.00833332878419 + u * (-0.000198392026622 + u * 2.71734934225e-06))));
     const double cosine = 0.999999999953 + u * (-0.499999996151 + u * (0.0416666167158 + u * (-0.00138866186027 + u * 2.43798801451e-05)));
-    // Quarter q turns (cosine, sine) into (cosine, sine), (-sine, cosine),
-    // (-cosine, -sine) or (sine, -cosine).
+    // Quarters 0, 1, 2 and 3 give (cosine, sine), (-sine, cosine),
+    // (-cosine, -sine) and (sine, -cosine).
     const auto quarter = (long long) quarters & 3;
     const double re = (quarter & 1) != 0 ? sine : cosine;
     const double im = (quarter & 1) != 0 ? cosine : sine;

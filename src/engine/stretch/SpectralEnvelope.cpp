@@ -9,8 +9,8 @@ namespace
 {
     constexpr double bandHz = 40.0;
     constexpr float floorBelowLoudest = 1.0e-12f; // -120 dB: keeps empty bands finite
-    constexpr float topsRange = 13.815511f; // ln (1e6): tops count down to 60 dB below the loudest band
-    constexpr float loneRise = 6.9077553f; // ln (1e3): 30 dB above the neighbouring tops
+    constexpr float peakRange = 13.815511f; // ln (1e6): peaks count down to 60 dB below the loudest band
+    constexpr float isolationRise = 6.9077553f; // ln (1e3): 30 dB above the neighbouring peaks
 } // namespace
 
 void SpectralEnvelope::prepare (int numBins, double binHz)
@@ -24,17 +24,17 @@ void SpectralEnvelope::prepare (int numBins, double binHz)
     level.assign ((size_t) numBands + 1, 0.0f);
     scratch.assign ((size_t) numBands + 1, 0.0f);
     lastBand = (float) numBands - 1.0f;
-    tops.assign ((size_t) numBands, 0);
+    peaks.assign ((size_t) numBands, 0);
 }
 
 void SpectralEnvelope::analyse (const float* power) noexcept
 {
     takeBandMaxima (power);
-    findTops();
-    bool anyCrowdedTop = false;
-    for (int index = 0; index < numTops; ++index)
-        anyCrowdedTop = anyCrowdedTop || !standsAlone (index);
-    joinTops (!anyCrowdedTop);
+    findPeaks();
+    bool anyCrowdedPeak = false;
+    for (int index = 0; index < numPeaks; ++index)
+        anyCrowdedPeak = anyCrowdedPeak || !isIsolated (index);
+    joinPeaks (!anyCrowdedPeak);
     smooth();
     level[(size_t) numBands] = level[(size_t) numBands - 1];
 }
@@ -58,38 +58,38 @@ void SpectralEnvelope::takeBandMaxima (const float* power) noexcept
     loudest = std::log (loudestPower + floor);
 }
 
-void SpectralEnvelope::findTops() noexcept
+void SpectralEnvelope::findPeaks() noexcept
 {
     // The loudest band is always among them.
     const int last = numBands - 1;
-    numTops = 0;
+    numPeaks = 0;
     for (int band = 0; band <= last; ++band)
     {
         const float here = level[(size_t) band];
-        if (here >= loudest - topsRange && (band == 0 || here >= level[(size_t) band - 1])
+        if (here >= loudest - peakRange && (band == 0 || here >= level[(size_t) band - 1])
             && (band == last || here >= level[(size_t) band + 1]))
-            tops[(size_t) numTops++] = band;
+            peaks[(size_t) numPeaks++] = band;
     }
 }
 
-bool SpectralEnvelope::standsAlone (int index) const noexcept
+bool SpectralEnvelope::isIsolated (int index) const noexcept
 {
-    // A side without a top counts as far below.
-    const auto levelOfTop = [this] (int other)
-    { return level[(size_t) tops[(size_t) other]]; };
-    const float here = levelOfTop (index);
-    return (index == 0 || here - levelOfTop (index - 1) > loneRise)
-           && (index + 1 == numTops || here - levelOfTop (index + 1) > loneRise);
+    // A side without a peak counts as far below.
+    const auto levelOfPeak = [this] (int other)
+    { return level[(size_t) peaks[(size_t) other]]; };
+    const float here = levelOfPeak (index);
+    return (index == 0 || here - levelOfPeak (index - 1) > isolationRise)
+           && (index + 1 == numPeaks || here - levelOfPeak (index + 1) > isolationRise);
 }
 
-void SpectralEnvelope::joinTops (bool includeLoneTops) noexcept
+void SpectralEnvelope::joinPeaks (bool includeIsolated) noexcept
 {
     int from = -1;
-    for (int index = 0; index < numTops; ++index)
+    for (int index = 0; index < numPeaks; ++index)
     {
-        if (!includeLoneTops && standsAlone (index))
+        if (!includeIsolated && isIsolated (index))
             continue;
-        const int band = tops[(size_t) index];
+        const int band = peaks[(size_t) index];
         if (from < 0)
             std::fill (scratch.begin(), scratch.begin() + band, level[(size_t) band]);
         else

@@ -7,17 +7,17 @@ namespace Vespra
 {
 /** Smooth spectral envelope of one frame, as natural log of power. The power
     is reduced to its maximum in bands of about 40 Hz; the bands that stand
-    above their neighbours (the tops of the partials) are joined by straight
+    above their neighbours (the peaks of the partials) are joined by straight
     lines, so that the envelope neither sags between partials nor fills the
     valleys between formants, and a moving average over three bands takes off
-    the corners. Beyond the outermost tops the envelope is held flat.
-    A formant is drawn by several partials. Tops more than 60 dB below the
+    the corners. Beyond the outermost peaks the envelope is held flat.
+    A formant is drawn by several partials. Peaks more than 60 dB below the
     loudest band (the window's leakage, a far noise floor) do not count, nor
-    does a top that stands more than 30 dB above the tops on either side of
-    it (a lone partial over noise): it takes the envelope of what surrounds
-    it, so that it keeps its level against that when it moves. Only when
-    nothing else is left do lone partials draw the envelope, which is then
-    flat between and around them.
+    does a peak that stands more than 30 dB above the peaks on either side of
+    it (an isolated partial over noise): it takes the envelope of what
+    surrounds it, so that it keeps its level against that when it moves. Only
+    when nothing else is left do isolated partials draw the envelope, which is
+    then flat between and around them.
     prepare allocates; analyse and levelAt never do. */
 class SpectralEnvelope
 {
@@ -38,9 +38,9 @@ public:
 
 private:
     void takeBandMaxima (const float* power) noexcept;
-    void findTops() noexcept;
-    bool standsAlone (int index) const noexcept; // index into tops
-    void joinTops (bool includeLoneTops) noexcept;
+    void findPeaks() noexcept;
+    bool isIsolated (int index) const noexcept; // index into peaks
+    void joinPeaks (bool includeIsolated) noexcept;
     void drawLine (int from, int to) noexcept;
     void smooth() noexcept;
 
@@ -51,7 +51,7 @@ private:
     float lastBand = 0; // index of the last band
     float loudest = 0; // log power of the loudest band
     std::vector<float> level, scratch;
-    std::vector<int> tops; // bands, in rising order
-    int numTops = 0;
+    std::vector<int> peaks; // bands, in rising order
+    int numPeaks = 0;
 };
 } // namespace Vespra

@@ -14,7 +14,7 @@ namespace
     using PhaseMath::angleOf;
     using PhaseMath::twoPi;
     using PhaseMath::unitPhasor;
-    using PhaseMath::wrapTurns;
+    using PhaseMath::wrap;
 
     constexpr float onsetJump = 4.0f; // power ratio (6 dB) between frames that restarts a peak's phase
     constexpr float peakFloor = 1.0e-12f; // peaks more than 120 dB below the loudest bin are ignored
@@ -25,27 +25,28 @@ namespace
     constexpr double nepersPerDb = 0.11512925464970229; // ln 10 / 20
     constexpr double loudnessMemory = 0.5; // share of the earlier frames' energies kept at each frame
 
-    /** A channel's power and turn (now times the conjugate of before) per
-        bin, added to what the sums hold, or in their place for the first
-        channel; now and before hold interleaved parts. */
-    void sumPowerAndTurns (const float* __restrict now,
-                           const float* __restrict before,
-                           int count,
-                           bool firstChannel,
-                           float* __restrict power,
-                           float* __restrict turnRe,
-                           float* __restrict turnIm) noexcept
+    /** A channel's power and phase advance (now times the conjugate of
+        before) per bin, added to what the sums hold, or in their place for
+        the first channel; now and before hold interleaved real and
+        imaginary parts. */
+    void sumPowerAndAdvances (const float* __restrict now,
+                              const float* __restrict before,
+                              int count,
+                              bool firstChannel,
+                              float* __restrict power,
+                              float* __restrict advanceRe,
+                              float* __restrict advanceIm) noexcept
     {
         for (int bin = 0; bin < count; ++bin)
         {
             const float re = now[2 * bin], im = now[2 * bin + 1];
             const float oldRe = before[2 * bin], oldIm = before[2 * bin + 1];
             const float binPower = re * re + im * im;
-            const float binTurnRe = re * oldRe + im * oldIm;
-            const float binTurnIm = im * oldRe - re * oldIm;
+            const float binAdvanceRe = re * oldRe + im * oldIm;
+            const float binAdvanceIm = im * oldRe - re * oldIm;
             power[bin] = firstChannel ? binPower : power[bin] + binPower;
-            turnRe[bin] = firstChannel ? binTurnRe : turnRe[bin] + binTurnRe;
-            turnIm[bin] = firstChannel ? binTurnIm : turnIm[bin] + binTurnIm;
+            advanceRe[bin] = firstChannel ? binAdvanceRe : advanceRe[bin] + binAdvanceRe;
+            advanceIm[bin] = firstChannel ? binAdvanceIm : advanceIm[bin] + binAdvanceIm;
         }
     }
 
@@ -54,11 +55,12 @@ namespace
         return { a[0] * b[0] + a[1] * b[1], a[1] * b[0] - a[0] * b[1] }; // a * conj (b)
     }
 
-    /** first, first step, first step^2 ... into count values. Four values
-        turn side by side, each by step^4, so that no product waits for the
-        one before; the products are written out on the parts, as
-        std::complex's would check each one for infinities. */
-    void fillTurning (std::complex<float>* values, int count, std::complex<double> first, std::complex<double> step) noexcept
+    /** A phase ramp: first, first step, first step^2 ... into count values.
+        Four values advance side by side, each by step^4, so that no product
+        waits for the one before; the products are written out on the real
+        and imaginary parts, as std::complex's would check each one for
+        infinities. */
+    void fillPhaseRamp (std::complex<float>* values, int count, std::complex<double> first, std::complex<double> step) noexcept
     {
         constexpr int lanes = 4;
         double re[lanes], im[lanes];
@@ -77,9 +79,9 @@ namespace
                 values[i + lane] = { (float) re[lane], (float) im[lane] };
             for (int lane = 0; lane < lanes; ++lane)
             {
-                const double turnedRe = re[lane] * stride.real() - im[lane] * stride.imag();
+                const double advancedRe = re[lane] * stride.real() - im[lane] * stride.imag();
                 im[lane] = re[lane] * stride.imag() + im[lane] * stride.real();
-                re[lane] = turnedRe;
+                re[lane] = advancedRe;
             }
         }
     }
@@ -109,30 +111,31 @@ namespace
         }
     }
 
-    /** Angles of complex values given as parts; the arrays do not overlap. */
+    /** Angles of complex values given as real and imaginary parts; the
+        arrays do not overlap. */
     void anglesOf (const float* __restrict re, const float* __restrict im, float* __restrict angles, int count) noexcept
     {
         for (int i = 0; i < count; ++i)
             angles[i] = angleOf (re[i], im[i]);
     }
 
-    /** From the turns at the peaks and beside them: which peaks are not
-        sinusoids (the turns differ by more than maxSpread) and how far each
-        one's frequency lies from its bin (binsPerRadian per radian of turn
-        beyond the bin's expected one). */
-    void classifyTurns (const float* __restrict turn,
-                        const float* __restrict beside,
-                        const float* __restrict expected,
-                        float maxSpread,
-                        float binsPerRadian,
-                        int* __restrict impulsive,
-                        float* __restrict deviation,
-                        int count) noexcept
+    /** From the phase advances at the peaks and at their neighbours: which
+        peaks are not sinusoids (the advances differ by more than maxSpread)
+        and how far each one's frequency lies from its bin (binsPerRadian per
+        radian of advance beyond the bin's expected one). */
+    void classifyAdvances (const float* __restrict advance,
+                           const float* __restrict neighbourAdvance,
+                           const float* __restrict expected,
+                           float maxSpread,
+                           float binsPerRadian,
+                           int* __restrict impulsive,
+                           float* __restrict deviation,
+                           int count) noexcept
     {
         for (int i = 0; i < count; ++i)
         {
-            impulsive[i] = std::abs (wrapTurns (beside[i] - turn[i])) > maxSpread ? 1 : 0;
-            deviation[i] = wrapTurns (turn[i] - expected[i]) * binsPerRadian;
+            impulsive[i] = std::abs (wrap (neighbourAdvance[i] - advance[i])) > maxSpread ? 1 : 0;
+            deviation[i] = wrap (advance[i] - expected[i]) * binsPerRadian;
         }
     }
 } // namespace
@@ -157,11 +160,11 @@ void SpectralShifter::prepare (int channels, int size, int hop, double sampleRat
     previousPower.assign ((size_t) numBins, 0.0f);
     rotation.assign ((size_t) numBins, 1.0f);
     previousRotation.assign ((size_t) numBins, 1.0f);
-    binAdvance.assign ((size_t) numBins, 1.0f);
-    binAdvanceStep = 0.0;
+    stretchedAdvance.assign ((size_t) numBins, 1.0f);
+    stretchedAdvancePerBin = 0.0;
     peaks.assign ((size_t) numBins, Peak{});
-    standsOut.assign ((size_t) numBins, 0);
-    for (auto* list : { &binTurnRe, &binTurnIm, &turnRe, &turnIm, &besideRe, &besideIm, &turnAngle, &besideAngle, &expectedTurn, &deviation })
+    localMaxima.assign ((size_t) numBins, 0);
+    for (auto* list : { &binAdvanceRe, &binAdvanceIm, &peakAdvanceRe, &peakAdvanceIm, &neighbourAdvanceRe, &neighbourAdvanceIm, &peakAdvance, &neighbourAdvance, &expectedAdvance, &deviation })
         list->assign ((size_t) numBins, 0.0f);
     impulsive.assign ((size_t) numBins, 0);
     formantGains.assign ((size_t) numBins, 1.0f);
@@ -193,23 +196,23 @@ bool SpectralShifter::analyse (double transpose, double envelopeFactor) noexcept
     if (!sounded)
         return false;
     findRegions();
-    countLandingPeaks();
-    updateBinAdvance();
-    measureTurns();
-    extraTurnPerBin = ((lastTranspose + transpose) * 0.5 - 1.0) * twoPi * hopSize / fftSize;
+    countPeaksBelowNyquist();
+    updateStretchedAdvance();
+    measurePhaseAdvances();
+    extraAdvancePerBin = ((lastTranspose + transpose) * 0.5 - 1.0) * twoPi * hopSize / fftSize;
 
-    for (int index = 0; index < numLanding; ++index)
+    for (int index = 0; index < numPeaksBelowNyquist; ++index)
         locatePeak (index);
     const bool correctFormants = envelopeFactor != transpose;
     if (correctFormants)
         measureFormantGains (envelopeFactor);
-    routing.clear();
+    routing.reset();
     Energies frame;
-    for (int index = 0; index < numLanding; ++index)
+    for (int index = 0; index < numPeaksBelowNyquist; ++index)
         placePeak (index, correctFormants, frame);
     keepLoudness (correctFormants, frame);
 
-    // Output bins that no region maps onto restart unturned.
+    // Output bins that no region maps onto restart without rotation.
     std::fill (rotation.begin() + std::min (ceilToInt (numBins * transpose), numBins), rotation.end(), 1.0f);
     return true;
 }
@@ -230,12 +233,12 @@ void SpectralShifter::finishFrame() noexcept
 
 float SpectralShifter::measurePower() noexcept
 {
-    // Power and the turn since the last frame (the current bin times the
-    // conjugate of the previous one), summed over the channels, in loops
-    // over whole spectra that vectorise.
+    // Power and the phase advance since the last frame (the current bin
+    // times the conjugate of the previous one), summed over the channels, in
+    // loops over whole spectra that vectorise.
     float* sum = powerBins();
     for (int channel = 0; channel < numChannels; ++channel)
-        sumPowerAndTurns (&current[(size_t) channel][0][0], &previous[(size_t) channel][0][0], numBins, channel == 0, sum, binTurnRe.data(), binTurnIm.data());
+        sumPowerAndAdvances (&current[(size_t) channel][0][0], &previous[(size_t) channel][0][0], numBins, channel == 0, sum, binAdvanceRe.data(), binAdvanceIm.data());
 
     // Four running maxima, so that no comparison waits for the one before.
     float loudest[4]{};
@@ -253,28 +256,28 @@ void SpectralShifter::findPeaks (float floor) noexcept
     // A peak stands above three bins on either side (a sinusoid's main lobe
     // spans about as many); long flat stretches (an impulse's spectrum) get
     // one every maxGap bins so that they still move. The comparisons run
-    // over all bins in a loop that vectorises, the bins that stand out are
-    // gathered without branches, and only the gaps between them are looked at.
+    // over all bins in a loop that vectorises, the local maxima are gathered
+    // without branches, and only the gaps between them are looked at.
     const float* level = powerBins();
-    int* stands = standsOut.data();
+    int* maxima = localMaxima.data();
     for (int bin = 0, count = numBins; bin < count; ++bin)
     {
         const float here = level[bin];
-        stands[bin] = (here > floor) & (here > level[bin - 1]) & (here > level[bin - 2]) & (here > level[bin - 3])
+        maxima[bin] = (here > floor) & (here > level[bin - 1]) & (here > level[bin - 2]) & (here > level[bin - 3])
                       & (here >= level[bin + 1]) & (here >= level[bin + 2]) & (here >= level[bin + 3]);
     }
-    int standing = 0;
+    int numMaxima = 0;
     for (int bin = 0; bin < numBins; ++bin)
     {
-        const int standsHere = stands[bin];
-        stands[standing] = bin;
-        standing += standsHere;
+        const int isMaximum = maxima[bin];
+        maxima[numMaxima] = bin;
+        numMaxima += isMaximum;
     }
     int lastPeak = -1;
     numPeaks = 0;
-    for (int index = 0; index <= standing; ++index)
+    for (int index = 0; index <= numMaxima; ++index)
     {
-        const int next = index < standing ? stands[index] : numBins;
+        const int next = index < numMaxima ? maxima[index] : numBins;
         for (int filler = lastPeak + maxGap; filler < next; filler += maxGap)
             peaks[(size_t) numPeaks++].bin = lastPeak = filler;
         if (next < numBins)
@@ -303,45 +306,46 @@ void SpectralShifter::findRegions() noexcept
     peaks[(size_t) numPeaks - 1].regionEnd = numBins;
 }
 
-void SpectralShifter::countLandingPeaks() noexcept
+void SpectralShifter::countPeaksBelowNyquist() noexcept
 {
     // Regions that start at or above the Nyquist frequency once transposed
     // give nothing and set no rotation: they are left out from here on.
-    // Regions run in rising order, so those that land come first.
-    numLanding = 0;
-    while (numLanding < numPeaks && ceilToInt (peaks[(size_t) numLanding].regionStart * frameTranspose) < numBins)
-        ++numLanding;
+    // Regions run in rising order, so those that land below it come first.
+    numPeaksBelowNyquist = 0;
+    while (numPeaksBelowNyquist < numPeaks && ceilToInt (peaks[(size_t) numPeaksBelowNyquist].regionStart * frameTranspose) < numBins)
+        ++numPeaksBelowNyquist;
 }
 
-void SpectralShifter::measureTurns() noexcept
+void SpectralShifter::measurePhaseAdvances() noexcept
 {
-    // All bins of a sinusoid's lobe turn at the sinusoid's frequency; the
-    // bins of an impulse or of noise each turn at their own, a bin apart
-    // being 2 pi hop / fftSize more. The true frequency follows from the
-    // turn beyond the bin's own, unambiguous within fftSize / (2 hop) bins.
-    for (int index = 0; index < numLanding; ++index)
+    // All bins of a sinusoid's lobe advance in phase at the sinusoid's
+    // frequency; the bins of an impulse or of noise each at their own, a bin
+    // apart being 2 pi hop / fftSize more. The true frequency follows from
+    // the advance beyond the bin's expected one, unambiguous within
+    // fftSize / (2 hop) bins.
+    for (int index = 0; index < numPeaksBelowNyquist; ++index)
     {
         const int bin = peaks[(size_t) index].bin;
-        const int beside = bin + 1 < numBins ? bin + 1 : bin - 1;
-        turnRe[(size_t) index] = binTurnRe[(size_t) bin];
-        turnIm[(size_t) index] = binTurnIm[(size_t) bin];
-        besideRe[(size_t) index] = binTurnRe[(size_t) beside];
-        besideIm[(size_t) index] = binTurnIm[(size_t) beside];
-        expectedTurn[(size_t) index] = (float) (twoPi * ((bin * hopSize) & (fftSize - 1)) / fftSize); // fftSize is a power of two
+        const int neighbour = bin + 1 < numBins ? bin + 1 : bin - 1;
+        peakAdvanceRe[(size_t) index] = binAdvanceRe[(size_t) bin];
+        peakAdvanceIm[(size_t) index] = binAdvanceIm[(size_t) bin];
+        neighbourAdvanceRe[(size_t) index] = binAdvanceRe[(size_t) neighbour];
+        neighbourAdvanceIm[(size_t) index] = binAdvanceIm[(size_t) neighbour];
+        expectedAdvance[(size_t) index] = (float) (twoPi * ((bin * hopSize) & (fftSize - 1)) / fftSize); // fftSize is a power of two
     }
-    anglesOf (turnRe.data(), turnIm.data(), turnAngle.data(), numLanding);
-    anglesOf (besideRe.data(), besideIm.data(), besideAngle.data(), numLanding);
-    classifyTurns (turnAngle.data(), besideAngle.data(), expectedTurn.data(), maxSpread, (float) (fftSize / (twoPi * hopSize)), impulsive.data(), deviation.data(), numLanding);
+    anglesOf (peakAdvanceRe.data(), peakAdvanceIm.data(), peakAdvance.data(), numPeaksBelowNyquist);
+    anglesOf (neighbourAdvanceRe.data(), neighbourAdvanceIm.data(), neighbourAdvance.data(), numPeaksBelowNyquist);
+    classifyAdvances (peakAdvance.data(), neighbourAdvance.data(), expectedAdvance.data(), maxSpread, (float) (fftSize / (twoPi * hopSize)), impulsive.data(), deviation.data(), numPeaksBelowNyquist);
 }
 
 void SpectralShifter::locatePeak (int index) noexcept
 {
-    // A sinusoid's frequency from its turn, or, where there is no telling
-    // turn (an onset), from the shape of its lobe; a stretched region moves
-    // from its peak's bin.
+    // A sinusoid's frequency from its phase advance, or, where the advance
+    // tells nothing (an onset), from the shape of its lobe; a stretched
+    // region moves from its peak's bin.
     Peak& peak = peaks[(size_t) index];
     peak.onset = powerBins()[peak.bin] > onsetJump * previousPower[(size_t) peak.bin];
-    peak.sourceBin = impulsive[(size_t) index] != 0 ? peak.bin
+    peak.frequency = impulsive[(size_t) index] != 0 ? peak.bin
                      : peak.onset                   ? interpolatedBin (peak.bin)
                                                     : peak.bin + (double) deviation[(size_t) index];
 }
@@ -352,73 +356,77 @@ void SpectralShifter::measureFormantGains (double envelopeFactor) noexcept
     envelope.analyse (powerBins());
     const auto boost = (float) (maxBoostDb * nepersPerDb), cut = (float) (-maxCutDb * nepersPerDb);
     const double movedBy = frameTranspose / envelopeFactor;
-    for (int index = 0; index < numLanding; ++index)
+    for (int index = 0; index < numPeaksBelowNyquist; ++index)
     {
-        const double sourceBin = peaks[(size_t) index].sourceBin;
-        const float change = 0.5f * (envelope.levelAt (sourceBin * movedBy) - envelope.levelAt (sourceBin));
+        const double frequency = peaks[(size_t) index].frequency;
+        const float change = 0.5f * (envelope.levelAt (frequency * movedBy) - envelope.levelAt (frequency));
         formantGains[(size_t) index] = std::clamp (change, cut, boost);
     }
-    exponentials (formantGains.data(), numLanding);
+    exponentials (formantGains.data(), numPeaksBelowNyquist);
 }
 
 void SpectralShifter::placePeak (int index, bool correctFormants, Energies& frame) noexcept
 {
+    // The output bins that the region lands on once transposed: they take
+    // its rotation.
     const Peak& peak = peaks[(size_t) index];
-    const int cellStart = std::min (ceilToInt (peak.regionStart * frameTranspose), numBins);
-    const int cellEnd = std::min (ceilToInt (peak.regionEnd * frameTranspose), numBins);
+    const int targetStart = std::min (ceilToInt (peak.regionStart * frameTranspose), numBins);
+    const int targetEnd = std::min (ceilToInt (peak.regionEnd * frameTranspose), numBins);
     const float formant = correctFormants ? formantGains[(size_t) index] : 1.0f;
-    const double energy = impulsive[(size_t) index] != 0 ? routeStretched (peak, cellStart, cellEnd, formant / (float) std::sqrt (frameTranspose))
-                                                         : routeShifted (peak, cellStart, cellEnd, formant);
+    const double energy = impulsive[(size_t) index] != 0 ? routeStretched (peak, targetStart, targetEnd, formant / (float) std::sqrt (frameTranspose))
+                                                         : routeShifted (peak, targetStart, targetEnd, formant);
     frame.plain += energy;
     frame.corrected += energy * formant * formant;
 }
 
-double SpectralShifter::routeShifted (const Peak& peak, int cellStart, int cellEnd, float gain) noexcept
+double SpectralShifter::routeShifted (const Peak& peak, int targetStart, int targetEnd, float gain) noexcept
 {
-    // An event at time t from the frame's centre turns the phase by
+    // An event at time t from the frame's centre changes the phase by
     // slope = -2 pi t / fftSize per bin; a region moved by shift bins must
-    // turn by shift times that, or the event moves in time.
-    const double shift = peak.sourceBin * (frameTranspose - 1.0);
-    const auto turn = peak.onset ? std::complex<float> (unitPhasor (shift * phaseSlope (peak.bin)))
-                                 : trackedRotation (peak.sourceBin);
-    std::fill (rotation.begin() + cellStart, rotation.begin() + cellEnd, turn);
+    // be rotated by shift times that, or the event moves in time.
+    const double shift = peak.frequency * (frameTranspose - 1.0);
+    const auto regionRotation = peak.onset ? std::complex<float> (unitPhasor (shift * phaseSlope (peak.bin)))
+                                           : trackedRotation (peak.frequency);
+    std::fill (rotation.begin() + targetStart, rotation.begin() + targetEnd, regionRotation);
     const double offset = std::floor (-shift);
     const int sourceOffset = (int) offset;
     const int outputStart = std::clamp (peak.regionStart - sourceOffset, 0, numBins);
     const int outputEnd = std::clamp (peak.regionEnd - sourceOffset, 0, numBins);
-    return routing.addShifted (outputStart, outputEnd, sourceOffset, (float) (-shift - offset), turn * gain, powerBins());
+    return routing.addShifted (outputStart, outputEnd, sourceOffset, (float) (-shift - offset), regionRotation * gain, powerBins());
 }
 
-double SpectralShifter::routeStretched (const Peak& peak, int cellStart, int cellEnd, float gain) noexcept
+double SpectralShifter::routeStretched (const Peak& peak, int targetStart, int targetEnd, float gain) noexcept
 {
     // Output bin k reads the input at k / transpose, a shift of
-    // k (1 - 1 / transpose) bins, and turns on its own: restarted from the
-    // group delay as above, or else advanced by the extra phase of its
+    // k (1 - 1 / transpose) bins, and is rotated on its own: restarted from
+    // the group delay as above, or else advanced by the extra phase of its
     // transposed frequency since the last frame, which for an impulse comes
     // to the same. Its power is spread over transpose times the bins.
     if (peak.onset)
     {
-        const double turnPerBin = phaseSlope (peak.bin) * (1.0 - 1.0 / frameTranspose);
-        fillTurning (rotation.data() + cellStart, cellEnd - cellStart, unitPhasor (turnPerBin * cellStart), unitPhasor (turnPerBin));
+        const double rotationPerBin = phaseSlope (peak.bin) * (1.0 - 1.0 / frameTranspose);
+        fillPhaseRamp (rotation.data() + targetStart, targetEnd - targetStart, unitPhasor (rotationPerBin * targetStart), unitPhasor (rotationPerBin));
     }
     else
     {
-        // The products are written out on the parts: std::complex's would
-        // check for infinities bin by bin and pass through memory.
-        const double landingPerBin = lastTranspose / frameTranspose;
+        // The products are written out on the real and imaginary parts:
+        // std::complex's would check for infinities bin by bin and pass
+        // through memory. previousBinPerBin leads from an output bin to the
+        // one that carried the same input frequency in the last frame.
+        const double previousBinPerBin = lastTranspose / frameTranspose;
         const auto* before = reinterpret_cast<const float*> (previousRotation.data());
-        const auto* advance = reinterpret_cast<const float*> (binAdvance.data());
-        auto* turned = reinterpret_cast<float*> (rotation.data());
-        for (int bin = cellStart; bin < cellEnd; ++bin)
+        const auto* advance = reinterpret_cast<const float*> (stretchedAdvance.data());
+        auto* rotated = reinterpret_cast<float*> (rotation.data());
+        for (int bin = targetStart; bin < targetEnd; ++bin)
         {
-            const int landing = std::min ((int) (bin * landingPerBin + 0.5), numBins - 1);
-            const float re = before[2 * landing], im = before[2 * landing + 1];
-            turned[2 * bin] = re * advance[2 * bin] - im * advance[2 * bin + 1];
-            turned[2 * bin + 1] = re * advance[2 * bin + 1] + im * advance[2 * bin];
+            const int previousBin = std::min ((int) (bin * previousBinPerBin + 0.5), numBins - 1);
+            const float re = before[2 * previousBin], im = before[2 * previousBin + 1];
+            rotated[2 * bin] = re * advance[2 * bin] - im * advance[2 * bin + 1];
+            rotated[2 * bin + 1] = re * advance[2 * bin + 1] + im * advance[2 * bin];
         }
     }
     const auto step = (float) (1.0 / frameTranspose);
-    return routing.addStretched (cellStart, cellEnd, step, rotation.data(), gain, powerBins()) * step;
+    return routing.addStretched (targetStart, targetEnd, step, rotation.data(), gain, powerBins()) * step;
 }
 
 void SpectralShifter::keepLoudness (bool correctFormants, const Energies& frame) noexcept
@@ -438,16 +446,16 @@ void SpectralShifter::keepLoudness (bool correctFormants, const Energies& frame)
     loudnessScale = correctedEnergy > 0.0 ? (float) std::sqrt (plainEnergy / correctedEnergy) : 1.0f;
 }
 
-void SpectralShifter::updateBinAdvance() noexcept
+void SpectralShifter::updateStretchedAdvance() noexcept
 {
     // Bin k of a stretched region sounds the input's k / transpose, which
     // gains (transpose - 1) k / transpose bins' worth of phase in a hop more
     // than it did at the input; the table is redone only when that changes.
     const double advancePerBin = ((lastTranspose + frameTranspose) * 0.5 - 1.0) / frameTranspose * twoPi * hopSize / fftSize;
-    if (advancePerBin == binAdvanceStep)
+    if (advancePerBin == stretchedAdvancePerBin)
         return;
-    binAdvanceStep = advancePerBin;
-    fillTurning (binAdvance.data(), numBins, 1.0, unitPhasor (advancePerBin));
+    stretchedAdvancePerBin = advancePerBin;
+    fillPhaseRamp (stretchedAdvance.data(), numBins, 1.0, unitPhasor (advancePerBin));
 }
 
 double SpectralShifter::interpolatedBin (int bin) const noexcept
@@ -480,14 +488,14 @@ double SpectralShifter::phaseSlope (int bin) const noexcept
     return angleOf (slope);
 }
 
-std::complex<float> SpectralShifter::trackedRotation (double sourceBin) const noexcept
+std::complex<float> SpectralShifter::trackedRotation (double frequency) const noexcept
 {
     // The offset continues from where this peak's partial landed in the last
-    // frame, turned by the extra phase its transposed frequency gains in a
+    // frame, advanced by the extra phase its transposed frequency gains in a
     // hop. One Newton step keeps the product on the unit circle.
-    const int landing = std::clamp ((int) (sourceBin * lastTranspose + 0.5), 0, numBins - 1);
-    const auto before = previousRotation[(size_t) landing];
-    const auto extra = unitPhasor (extraTurnPerBin * sourceBin);
+    const int previousBin = std::clamp ((int) (frequency * lastTranspose + 0.5), 0, numBins - 1);
+    const auto before = previousRotation[(size_t) previousBin];
+    const auto extra = unitPhasor (extraAdvancePerBin * frequency);
     const auto re = (float) (before.real() * extra.real() - before.imag() * extra.imag());
     const auto im = (float) (before.real() * extra.imag() + before.imag() * extra.real());
     const float unitScale = 1.5f - 0.5f * (re * re + im * im);

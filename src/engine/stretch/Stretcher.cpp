@@ -44,7 +44,7 @@ namespace
     }
 } // namespace
 
-void Stretcher::configure (int channels, float sampleRate)
+void Stretcher::prepare (int channels, float sampleRate)
 {
     numChannels = std::max (1, channels);
     blockSize = std::max (2, (int) (blockSeconds * sampleRate));
@@ -54,7 +54,7 @@ void Stretcher::configure (int channels, float sampleRate)
 
     prepareWindows();
     history.assign ((size_t) numChannels, std::vector<float> (2 * (size_t) blockSize));
-    pending.assign ((size_t) numChannels, std::vector<float> ((size_t) blockSize));
+    overlapAdd.assign ((size_t) numChannels, std::vector<float> ((size_t) blockSize));
     fft.prepare (fftSize);
     frame = allocateReals (fftSize);
     shiftedBins = allocateBins (fftSize / 2 + 1);
@@ -85,12 +85,12 @@ void Stretcher::reset() noexcept
 {
     for (auto& channel : history)
         std::fill (channel.begin(), channel.end(), 0.0f);
-    for (auto& channel : pending)
+    for (auto& channel : overlapAdd)
         std::fill (channel.begin(), channel.end(), 0.0f);
     // Frames before the phase count as the silence before the first input.
-    sinceFrame = phaseFrames;
-    historyStart = pendingStart = 0;
-    alikeFrames = blockSize; // silence on every channel
+    framesSinceTransform = phaseFrames;
+    historyStart = overlapAddStart = 0;
+    identicalFrames = blockSize; // silence on every channel
     shifter.reset();
 }
 
@@ -127,26 +127,26 @@ void Stretcher::setIntervalPhase (double share) noexcept
 void Stretcher::run (const float* const* inputs, float* const* outputs, int numFrames) noexcept
 {
     if (hopSize == 0)
-        return; // not configured
+        return; // not prepared
     // A frame is transformed before the input that follows its interval, so
     // its output starts with the very next output frame: the delay is exactly
     // blockSize, whatever the chunking of the calls.
     for (int done = 0; done < numFrames;)
     {
-        if (sinceFrame == hopSize)
+        if (framesSinceTransform == hopSize)
         {
             transformFrame();
-            sinceFrame = 0;
+            framesSinceTransform = 0;
         }
-        const int count = std::min (numFrames - done, hopSize - sinceFrame);
-        noteAlikeInputs (inputs, done, count);
+        const int count = std::min (numFrames - done, hopSize - framesSinceTransform);
+        countIdenticalFrames (inputs, done, count);
         for (int channel = 0; channel < numChannels; ++channel)
         {
             takeInput (channel, inputs[channel] + done, count);
             if (outputs != nullptr)
                 giveOutput (channel, outputs[channel] + done, count);
         }
-        sinceFrame += count;
+        framesSinceTransform += count;
         done += count;
     }
 }
@@ -156,7 +156,7 @@ void Stretcher::takeInput (int channel, const float* input, int count) noexcept
     // Each frame goes to its place in the ring and to the same place one
     // block on, so that the window always lies in one piece.
     float* ring = history[(size_t) channel].data();
-    forStretches (blockSize, (historyStart + blockSize - hopSize + sinceFrame) % blockSize, count, [&] (int at, int from, int size)
+    forStretches (blockSize, (historyStart + blockSize - hopSize + framesSinceTransform) % blockSize, count, [&] (int at, int from, int size)
                   {
                       std::copy_n (input + from, size, ring + at);
                       std::copy_n (input + from, size, ring + at + blockSize); });
@@ -164,17 +164,17 @@ void Stretcher::takeInput (int channel, const float* input, int count) noexcept
 
 void Stretcher::giveOutput (int channel, float* output, int count) const noexcept
 {
-    const float* ring = pending[(size_t) channel].data();
-    forStretches (blockSize, (pendingStart + sinceFrame) % blockSize, count, [&] (int at, int to, int size)
+    const float* ring = overlapAdd[(size_t) channel].data();
+    forStretches (blockSize, (overlapAddStart + framesSinceTransform) % blockSize, count, [&] (int at, int to, int size)
                   { std::copy_n (ring + at, size, output + to); });
 }
 
-void Stretcher::noteAlikeInputs (const float* const* inputs, int from, int count) noexcept
+void Stretcher::countIdenticalFrames (const float* const* inputs, int from, int count) noexcept
 {
-    bool alike = true;
+    bool same = true;
     for (int channel = 1; channel < numChannels; ++channel)
-        alike = alike && std::memcmp (inputs[channel] + from, inputs[0] + from, sizeof (float) * (size_t) count) == 0;
-    alikeFrames = alike ? std::min (alikeFrames + count, blockSize) : 0;
+        same = same && std::memcmp (inputs[channel] + from, inputs[0] + from, sizeof (float) * (size_t) count) == 0;
+    identicalFrames = same ? std::min (identicalFrames + count, blockSize) : 0;
 }
 
 void Stretcher::transformFrame() noexcept
@@ -182,11 +182,11 @@ void Stretcher::transformFrame() noexcept
     // When every channel's window holds the same frames as the first (a mono
     // sample), their spectra and shifted spectra are the first one's, bit for
     // bit: it is transformed once and copied.
-    const bool linked = alikeFrames >= blockSize;
+    const bool identical = identicalFrames >= blockSize;
     analyseChannel (0);
     for (int channel = 1; channel < numChannels; ++channel)
     {
-        if (linked)
+        if (identical)
             std::copy_n (&shifter.spectrum (0)[0][0], 2 * (fftSize / 2 + 1), &shifter.spectrum (channel)[0][0]);
         else
             analyseChannel (channel);
@@ -195,17 +195,17 @@ void Stretcher::transformFrame() noexcept
     const bool sounding = shifter.analyse (transpose, envelopeFactor);
 
     // The interval just given out is done with: it becomes the end of the sum.
-    for (auto& sum : pending)
-        forStretches (blockSize, pendingStart, hopSize, [&sum] (int at, int, int size)
+    for (auto& sum : overlapAdd)
+        forStretches (blockSize, overlapAddStart, hopSize, [&sum] (int at, int, int size)
                       { std::fill_n (sum.begin() + at, size, 0.0f); });
-    pendingStart = (pendingStart + hopSize) % blockSize;
+    overlapAddStart = (overlapAddStart + hopSize) % blockSize;
     historyStart = (historyStart + hopSize) % blockSize;
     if (sounding)
     {
-        // Linked channels add the first one's frame, still in place.
+        // Identical channels add the first one's frame, still in place.
         for (int channel = 0; channel < numChannels; ++channel)
         {
-            if (channel == 0 || !linked)
+            if (channel == 0 || !identical)
                 synthesiseChannel (channel);
             addFrameOutput (channel);
         }
@@ -236,8 +236,8 @@ void Stretcher::synthesiseChannel (int channel) noexcept
 
 void Stretcher::addFrameOutput (int channel) noexcept
 {
-    float* sum = pending[(size_t) channel].data();
-    forStretches (blockSize, pendingStart, blockSize, [this, sum] (int at, int from, int size)
+    float* sum = overlapAdd[(size_t) channel].data();
+    forStretches (blockSize, overlapAddStart, blockSize, [this, sum] (int at, int from, int size)
                   { addWindowed (sum + at, from, size); });
 }
 

@@ -15,15 +15,15 @@ namespace Vespra
     input's timing: every output frame belongs to the input frame exactly
     inputLatency() + outputLatency() frames earlier, at any transpose factor.
     Channels that carry the same frames (a mono sample on two) are
-    transformed once. configure allocates and plans; nothing else
-    allocates. After configure every call comes from one thread at a time
+    transformed once. prepare allocates and plans; nothing else
+    allocates. After prepare every call comes from one thread at a time
     (the audio thread). */
 class Stretcher
 {
 public:
     /** The default preset for a rate: a block of int (0.12 rate) and an
         interval of int (0.03 rate) frames. Not while audio runs. */
-    void configure (int channels, float sampleRate);
+    void prepare (int channels, float sampleRate);
 
     /** Frames that seek takes before the first process call (the interval). */
     int inputLatency() const noexcept { return hopSize; }
@@ -63,7 +63,7 @@ private:
     void transformFrame() noexcept;
     void takeInput (int channel, const float* input, int count) noexcept;
     void giveOutput (int channel, float* output, int count) const noexcept;
-    void noteAlikeInputs (const float* const* inputs, int from, int count) noexcept;
+    void countIdenticalFrames (const float* const* inputs, int from, int count) noexcept;
     void analyseChannel (int channel) noexcept;
     void synthesiseChannel (int channel) noexcept;
     void addFrameOutput (int channel) noexcept;
@@ -72,16 +72,16 @@ private:
     int numChannels = 0;
     int blockSize = 0, hopSize = 0, fftSize = 0;
     int centre = 0; // the window's sample that lands on the transform's first
-    int sinceFrame = 0; // frames taken since the last transform, 0 .. hopSize
+    int framesSinceTransform = 0; // frames taken since the last transform, 0 .. hopSize
     double intervalPhase = 0; // share of the interval that counts as taken at a reset
-    int phaseFrames = 0; // the same in frames, where sinceFrame starts after a reset
-    int alikeFrames = 0; // latest input frames in which every channel equals the first, up to blockSize
+    int phaseFrames = 0; // the same in frames, where framesSinceTransform starts after a reset
+    int identicalFrames = 0; // latest input frames in which every channel equals the first, up to blockSize
     std::vector<float> analysisWindow, synthesisWindow;
     // Rings of blockSize frames: per channel the last blockSize input frames
     // from historyStart on (stored twice over, so the window is one piece),
-    // and the output still being added up from pendingStart on.
-    std::vector<std::vector<float>> history, pending;
-    int historyStart = 0, pendingStart = 0;
+    // and the overlap-added output, still being summed, from overlapAddStart on.
+    std::vector<std::vector<float>> history, overlapAdd;
+    int historyStart = 0, overlapAddStart = 0;
     RealFft fft;
     FftReals frame; // a channel's frame, analysed or synthesised, in the transform's order
     FftBins shiftedBins;

@@ -32,7 +32,7 @@ void Envelope::start (const EnvelopeSettings& knobs, float sampleRate) noexcept
     state = Attack;
 }
 
-float Envelope::step() noexcept
+float Envelope::processSample() noexcept
 {
     switch (state)
     {
@@ -81,7 +81,7 @@ void Envelope::process (float* levels, int n) noexcept
         case Decay:
         case Release:
             for (int i = 0; i < n; ++i)
-                levels[i] = step();
+                levels[i] = processSample();
             return;
 
         case Sustain:

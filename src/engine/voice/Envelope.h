@@ -36,8 +36,8 @@ struct Envelope
             state = Release;
     }
 
-    /** Silence at once. */
-    void stop() noexcept
+    /** Silence at once: Off at level 0. */
+    void reset() noexcept
     {
         state = Off;
         level = 0;
@@ -46,10 +46,11 @@ struct Envelope
     bool isOff() const noexcept { return state == Off; }
 
     /** Advances one sample and returns the new level. */
-    float step() noexcept;
+    float processSample() noexcept;
 
     /** Advances n samples, writing each new level: the same levels as n
-        steps, without stepping where the level holds (Sustain, Off). */
+        calls of processSample, without the work where the level holds
+        (Sustain, Off). */
     void process (float* levels, int n) noexcept;
 };
 } // namespace Vespra

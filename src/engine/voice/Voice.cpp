@@ -51,11 +51,11 @@ void Voice::start (int newNote, float newVelocity, uint32_t newAge, const Settin
             seqPitch[s] = settings.seq[s].steps[seqStep[s]] * settings.seq[s].amount;
         osc1.reset();
         osc2.reset();
-        osc3.clearFilters();
+        osc3.reset();
         env1Out = 0;
     }
 
-    sampler.noteOn (settings, samplerVoice());
+    sampler.noteOn (settings, pitchContext());
 }
 
 void Voice::release() noexcept
@@ -70,8 +70,8 @@ void Voice::stop() noexcept
     active = false;
     gate = false;
     for (auto& e : env)
-        e.stop();
-    osc3.clearFilters();
+        e.reset();
+    osc3.reset();
     sampler.stop();
 }
 
@@ -98,7 +98,7 @@ void Voice::setUpSlice (const Settings& settings, int n) noexcept
     osc1.setUp (settings, pitch + seqPitch[0], env1Out, sampleRate);
     osc2.setUp (settings, pitch + seqPitch[1], envelopeOutput (env2), sampleRate);
     osc3.setUp (settings, pitch + seqPitch[2], (float) sampleRate);
-    sampler.startSlice (settings, samplerVoice(), n);
+    sampler.startSlice (settings, pitchContext(), n);
 }
 
 bool Voice::allEnvelopesOff() const noexcept
@@ -112,7 +112,7 @@ bool Voice::allEnvelopesOff() const noexcept
 struct Voice::SliceSignals
 {
     SliceBuffer envelope[numEnvelopes]; // outputs / 10: 0..1
-    SliceBuffer source[numEnvelopes]; // before their envelopes; the sampler's left side
+    SliceBuffer source[numSources]; // before their envelopes; the sampler's left side
     SliceBuffer sampleRight;
     SliceBuffer sampleMono;
     SliceBuffer sampledCarrier; // the FM Carrier route's values
@@ -208,7 +208,7 @@ void Voice::runOsc1 (SliceSignals& signals, int n) noexcept
         osc1.process (out, n);
 }
 
-void Voice::mix (const SliceSignals& signals, float* busL, float* busR, int n, const Settings& settings, std::array<float, 4>& levels) const noexcept
+void Voice::mix (const SliceSignals& signals, float* busL, float* busR, int n, const Settings& settings, std::array<float, numSources>& levels) const noexcept
 {
     // The magnitudes of the signals after their envelopes, before the sends,
     // for the peaks; a NaN counts as 0. The sampler's sides count as one.
@@ -248,7 +248,7 @@ void Voice::mix (const SliceSignals& signals, float* busL, float* busR, int n, c
     levels[(size_t) samplerSource] = std::max (levels[(size_t) samplerSource], magnitudes[sampleRightPeak][0]);
 }
 
-void Voice::render (float* busL, float* busR, int n, const Settings& settings, std::array<float, 4>& levels) noexcept
+void Voice::render (float* busL, float* busR, int n, const Settings& settings, std::array<float, numSources>& levels) noexcept
 {
     if (!active)
         return;

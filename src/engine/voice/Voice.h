@@ -35,7 +35,7 @@ struct Voice
         osc3Source = 2,
         samplerSource = 3
     };
-    static constexpr int numEnvelopes = 4;
+    static constexpr int numEnvelopes = numSources; // one per source
     static constexpr int numSequencers = 3;
     static constexpr int maxSliceFrames = Vespra::maxSliceFrames;
 
@@ -81,7 +81,7 @@ struct Voice
 
     /** Adds one slice of n (1..32) frames into the buses and raises the
         per-source peaks (index Source). An inactive voice returns at once. */
-    void render (float* busL, float* busR, int n, const Settings& settings, std::array<float, 4>& levels) noexcept;
+    void render (float* busL, float* busR, int n, const Settings& settings, std::array<float, numSources>& levels) noexcept;
 
     float envelopeOutput (int e) const noexcept { return env[e].level * velScale[e]; }
 
@@ -93,8 +93,8 @@ private:
     void runEnvelopes (SliceSignals& signals, int n) noexcept;
     void runSamplerAndFm (SliceSignals& signals, const Settings& settings, int n) noexcept;
     void runOsc1 (SliceSignals& signals, int n) noexcept;
-    void mix (const SliceSignals& signals, float* busL, float* busR, int n, const Settings& settings, std::array<float, 4>& levels) const noexcept;
-    SamplerVoice samplerVoice() const noexcept { return { note, seqPitch, sampleRate }; }
+    void mix (const SliceSignals& signals, float* busL, float* busR, int n, const Settings& settings, std::array<float, numSources>& levels) const noexcept;
+    PitchContext pitchContext() const noexcept { return { note, seqPitch, sampleRate }; }
     bool allEnvelopesOff() const noexcept;
 };
 } // namespace Vespra

@@ -24,8 +24,8 @@ void expectBankMatchesSingleFilters (const float* frequencies, float quality)
         const float x = std::exp (-1.0e-4f * (float) n) * std::sin (1.0e-5f * (float) n * (float) n);
         float sum = 0.0f;
         for (auto& filter : filters)
-            sum += filter.step (x).band;
-        ASSERT_EQ (bank.stepBandSum (x), sum) << N << " filters, sample " << n;
+            sum += filter.processSample (x).band;
+        ASSERT_EQ (bank.processSample (x), sum) << N << " filters, sample " << n;
     }
     for (int i = 0; i < N; ++i)
     {
@@ -35,8 +35,8 @@ void expectBankMatchesSingleFilters (const float* frequencies, float quality)
     for (int spare = N; spare < 4; ++spare)
         EXPECT_EQ (bank.ic1[spare], 0.0f);
 
-    bank.clear();
-    EXPECT_EQ (bank.stepBandSum (0.0f), 0.0f);
+    bank.reset();
+    EXPECT_EQ (bank.processSample (0.0f), 0.0f);
 }
 } // namespace
 

@@ -17,7 +17,7 @@ std::pair<double, double> sineResponse (Svf& filter, double hz, double rate)
     std::vector<float> low ((size_t) n), band ((size_t) n);
     for (int i = 0; i < n; ++i)
     {
-        const auto out = filter.step ((float) std::sin (6.283185307179586 * hz * i / rate));
+        const auto out = filter.processSample ((float) std::sin (6.283185307179586 * hz * i / rate));
         low[(size_t) i] = out.low;
         band[(size_t) i] = out.band;
     }
@@ -48,7 +48,7 @@ TEST (Svf, LowPassPassesLowAndStopsHighFrequencies)
     Svf filter;
     filter.setUp (1000.0f, 0.7071f, 44100.0f);
     EXPECT_NEAR (sineResponse (filter, 50.0, 44100.0).first, 1.0, 0.01);
-    filter.clear();
+    filter.reset();
     EXPECT_NEAR (sineResponse (filter, 8000.0, 44100.0).first, std::pow (1000.0 / 8000.0, 2.0), 0.01);
 }
 
@@ -64,14 +64,14 @@ TEST (Svf, FrequencyIsKeptBetween10HzAnd045OfTheRate)
     EXPECT_EQ (low.g, floorFrequency.g);
 }
 
-TEST (Svf, ClearEmptiesTheIntegrators)
+TEST (Svf, ResetEmptiesTheIntegrators)
 {
     Svf filter;
     filter.setUp (500.0f, 2.0f, 44100.0f);
     for (int i = 0; i < 100; ++i)
-        filter.step (1.0f);
+        filter.processSample (1.0f);
     ASSERT_NE (filter.ic1, 0.0f);
-    filter.clear();
+    filter.reset();
     EXPECT_EQ (filter.ic1, 0.0f);
     EXPECT_EQ (filter.ic2, 0.0f);
 }

@@ -113,10 +113,10 @@ TEST (NoiseTones, MatchesItsFiltersSteppedOneAtATime)
         for (int i = 0; i < (int) out.size(); ++i)
         {
             const float white = 2.0f * random.nextFloat() - 1.0f;
-            const float filtered = noiseFilter.step (pink.process (white) * (0.11f * 5.0f)).low;
+            const float filtered = noiseFilter.processSample (pink.process (white) * (0.11f * 5.0f)).low;
             float sum = 0.0f;
             for (auto& tone : tones)
-                sum += tone.step (filtered).band;
+                sum += tone.processSample (filtered).band;
             ASSERT_EQ (out[(size_t) i], sum) << "slices of " << sliceLength << ", sample " << i;
         }
     }
@@ -141,9 +141,9 @@ TEST (NoiseTones, PinkFilterFallsThreeDecibelsPerOctave)
 {
     Vespra::PinkNoise pink;
     std::vector<float> impulseResponse (1 << 16);
-    impulseResponse[0] = pink.process (1.0f);
+    impulseResponse[0] = pink.processSample (1.0f);
     for (size_t i = 1; i < impulseResponse.size(); ++i)
-        impulseResponse[i] = pink.process (0.0f);
+        impulseResponse[i] = pink.processSample (0.0f);
 
     for (const double hz : { 40.0, 100.0, 400.0, 1000.0, 3000.0 })
     {
@@ -178,7 +178,7 @@ TEST (NoiseTones, ClearingTheFiltersKeepsTheGeneratorRunning)
     NoiseTones osc;
     osc.prepare (2);
     run (osc, s, 5.0f, 100);
-    osc.clearFilters();
+    osc.reset();
     EXPECT_EQ (osc.noiseFilter.ic1, 0.0f);
     EXPECT_EQ (osc.tones.ic2[2], 0.0f);
 

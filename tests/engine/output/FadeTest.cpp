@@ -21,7 +21,7 @@ struct FadeRun
 FadeRun runFade (double sampleRate, int blockSize, int numBlocks, const std::set<int>& requestBlocks, const std::function<float (int)>& live)
 {
     Vespra::Fade fade;
-    fade.reset (sampleRate);
+    fade.prepare (sampleRate);
     FadeRun run;
 
     for (int block = 0; block < numBlocks; ++block)
@@ -34,7 +34,7 @@ FadeRun runFade (double sampleRate, int blockSize, int numBlocks, const std::set
         for (int i = block * blockSize; i < (block + 1) * blockSize; ++i)
         {
             float l = live (i), r = -0.5f * live (i);
-            fade.process (l, r);
+            fade.processSample (l, r);
             run.left.push_back (l);
             run.right.push_back (r);
         }

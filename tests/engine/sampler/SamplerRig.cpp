@@ -35,7 +35,7 @@ SamplerRig::SamplerRig (Vespra::SampleData::Ptr sampleToPlay, double rate)
 void SamplerRig::noteOn (int newNote)
 {
     note = newNote;
-    sampler.noteOn (settings, voice());
+    sampler.noteOn (settings, pitchContext());
 }
 
 template <typename Take>
@@ -47,7 +47,7 @@ void SamplerRig::renderSlices (int numFrames, const CarrierDrive* carrier, Take&
         const int n = std::min (sliceFrames, numFrames - start);
         if (beforeSlice)
             beforeSlice (start);
-        sampler.startSlice (settings, voice(), n);
+        sampler.startSlice (settings, pitchContext(), n);
         for (int i = 0; i < n; ++i)
         {
             const auto frame = sampler.nextFrame (settings, i);

@@ -74,7 +74,7 @@ public:
     Vespra::SamplerPart& part() { return sampler; }
 
 private:
-    Vespra::SamplerVoice voice() const { return { note, seqPitch, sampleRate }; }
+    Vespra::PitchContext pitchContext() const { return { note, seqPitch, sampleRate }; }
 
     /** Renders in slices and hands each frame, with its carrier value, to take. */
     template <typename Take>

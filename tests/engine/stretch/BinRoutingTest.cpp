@@ -43,11 +43,11 @@ BinRouting prepared()
 TEST (BinRouting, BinsBetweenTwoKeepTheirMeanPowerWhateverThePhases)
 {
     // A quarter of the way from a bin to the next: power 0.75 |a|^2 + 0.25 |b|^2,
-    // turned and scaled as asked, into the bins the run covers and no others.
+    // rotated and scaled as asked, into the bins the run covers and no others.
     const auto in = randomSpectrum (1);
     auto routing = prepared();
-    const std::complex<float> turn = std::polar (1.0f, 0.7f);
-    routing.addShifted (10, 30, -4, 0.25f, turn, std::vector<float> (numBins + 2, 1.0f).data());
+    const std::complex<float> rotation = std::polar (1.0f, 0.7f);
+    routing.addShifted (10, 30, -4, 0.25f, rotation, std::vector<float> (numBins + 2, 1.0f).data());
     const auto out = applied (routing, in, 2.0f);
     for (int bin = 0; bin < numBins; ++bin)
     {
@@ -66,20 +66,20 @@ TEST (BinRouting, BinsBetweenTwoKeepTheirMeanPowerWhateverThePhases)
 TEST (BinRouting, StretchedBinsAndShiftedRunsMixAlikeAndAddUp)
 {
     // The same moves of bins 0 to 39 listed bin by bin (stretched, step 1,
-    // one turn each) and as runs of one give the same output; a run over
+    // one rotation each) and as runs of one give the same output; a run over
     // bins 5 to 8 on top of either adds to them, and bins beyond stay 0.
     const auto in = randomSpectrum (2);
-    std::vector<std::complex<float>> turns (numBins);
+    std::vector<std::complex<float>> rotations (numBins);
     for (int bin = 0; bin < numBins; ++bin)
-        turns[(size_t) bin] = std::polar (0.5f, 0.1f * (float) bin);
+        rotations[(size_t) bin] = std::polar (0.5f, 0.1f * (float) bin);
     const std::vector<float> power (numBins + 2, 1.0f);
     const int moved = 40;
 
     auto stretched = prepared();
-    stretched.addStretched (0, moved, 1.0f, turns.data(), 1.0f, power.data());
+    stretched.addStretched (0, moved, 1.0f, rotations.data(), 1.0f, power.data());
     auto shifted = prepared();
     for (int bin = 0; bin < moved; ++bin)
-        shifted.addShifted (bin, bin + 1, 0, 0.0f, turns[(size_t) bin], power.data());
+        shifted.addShifted (bin, bin + 1, 0, 0.0f, rotations[(size_t) bin], power.data());
     for (auto* routing : { &stretched, &shifted })
         routing->addShifted (5, 9, 0, 0.0f, std::polar (0.5f, 0.5f), power.data());
 
@@ -87,7 +87,7 @@ TEST (BinRouting, StretchedBinsAndShiftedRunsMixAlikeAndAddUp)
     const auto got = applied (stretched, in);
     for (int bin = 0; bin < numBins; ++bin)
     {
-        const auto once = bin < moved ? turns[(size_t) bin] * in[(size_t) bin] : std::complex<float>();
+        const auto once = bin < moved ? rotations[(size_t) bin] * in[(size_t) bin] : std::complex<float>();
         const auto twice = bin >= 5 && bin < 9 ? std::polar (0.5f, 0.5f) * in[(size_t) bin] : std::complex<float>();
         EXPECT_NEAR (std::abs (got[(size_t) bin] - expected[(size_t) bin]), 0.0f, 1.0e-6f) << bin;
         EXPECT_NEAR (std::abs (got[(size_t) bin] - once - twice), 0.0f, 1.0e-5f) << bin;
@@ -102,6 +102,6 @@ TEST (BinRouting, RoutesReportThePowerTheyCarry)
     auto routing = prepared();
     EXPECT_FLOAT_EQ ((float) routing.addShifted (10, 13, 5, 0.5f, 1.0f, power.data()), 15.0f + 16.0f + 17.0f);
     const std::complex<float> unit (1.0f);
-    const std::vector<std::complex<float>> turns (numBins, unit);
-    EXPECT_FLOAT_EQ ((float) routing.addStretched (20, 24, 0.5f, turns.data(), 1.0f, power.data()), 10.0f + 10.0f + 11.0f + 11.0f);
+    const std::vector<std::complex<float>> rotations (numBins, unit);
+    EXPECT_FLOAT_EQ ((float) routing.addStretched (20, 24, 0.5f, rotations.data(), 1.0f, power.data()), 10.0f + 10.0f + 11.0f + 11.0f);
 }

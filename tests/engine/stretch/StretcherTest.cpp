@@ -82,10 +82,10 @@ Channels renderAligned (Stretcher& stretcher, const Channels& input, const std::
     return renderChunks (stretcher, rest, { sliceFrames }, beforeSlice);
 }
 
-std::unique_ptr<Stretcher> configured (double sampleRate = rate)
+std::unique_ptr<Stretcher> prepared (double sampleRate = rate)
 {
     auto stretcher = std::make_unique<Stretcher>();
-    stretcher->configure (2, (float) sampleRate);
+    stretcher->prepare (2, (float) sampleRate);
     return stretcher;
 }
 
@@ -100,7 +100,7 @@ TEST_P (StretcherPitch, SineComesOutTransposedAtItsLevel)
 {
     const int semitones = GetParam();
     const double factor = std::pow (2.0, semitones / 12.0);
-    auto stretcher = configured();
+    auto stretcher = prepared();
     stretcher->setTransposeFactor ((float) factor);
     const auto input = sine (440.0, 2.0);
     const auto output = renderAligned (*stretcher, { input, input }, [&] (int)
@@ -125,7 +125,7 @@ class StretcherTiming : public ::testing::TestWithParam<double>
 
 TEST_P (StretcherTiming, ClicksKeepTheirPlaceAfterPriming)
 {
-    auto stretcher = configured();
+    auto stretcher = prepared();
     const auto input = clicks (1.0);
     stretcher->setTransposeFactor ((float) GetParam());
     const auto output = renderAligned (*stretcher, { input, input });
@@ -143,7 +143,7 @@ TEST_P (StretcherTiming, DelayIsTheSumOfTheLatencies)
 {
     for (double sampleRate : { 44100.0, 48000.0 })
     {
-        auto stretcher = configured (sampleRate);
+        auto stretcher = prepared (sampleRate);
         stretcher->setTransposeFactor ((float) GetParam());
         const int delay = stretcher->inputLatency() + stretcher->outputLatency();
         ASSERT_EQ (delay, (int) (0.12 * sampleRate));
@@ -173,7 +173,7 @@ class StretcherIntervalPhase : public ::testing::TestWithParam<double>
 
 TEST_P (StretcherIntervalPhase, AtTheRootTheInputComesThroughOnTime)
 {
-    auto stretcher = configured();
+    auto stretcher = prepared();
     stretcher->setIntervalPhase (GetParam());
     auto input = sine (440.0, 0.6);
     input[(size_t) framesOf (0.3)] += 0.4f;
@@ -188,7 +188,7 @@ TEST_P (StretcherIntervalPhase, TransposedClicksKeepTheirPlace)
 {
     for (const float factor : { 0.5f, 2.0f })
     {
-        auto stretcher = configured();
+        auto stretcher = prepared();
         stretcher->setIntervalPhase (GetParam());
         stretcher->setTransposeFactor (factor);
         const auto output = renderAligned (*stretcher, { clicks (1.0), clicks (1.0) });
@@ -210,7 +210,7 @@ TEST_P (StretcherFormants, ResonancesStayOrMoveWithThePitch)
     // their own frequency (kept) or at half of it (moved with the pitch).
     const bool compensate = GetParam();
     const auto input = vowel();
-    auto stretcher = configured();
+    auto stretcher = prepared();
     stretcher->setTransposeFactor (2.0f);
     stretcher->setFormantFactor (1.0f, compensate);
     const auto output = renderAligned (*stretcher, { input, input });
@@ -244,7 +244,7 @@ TEST (StretcherFormantSwitch, SwitchedEvery32FramesWithoutClicks)
     const auto input = vowel();
     const auto renderWith = [&] (const std::function<bool (int)>& compensateAt)
     {
-        auto stretcher = configured();
+        auto stretcher = prepared();
         stretcher->setTransposeFactor (1.5f);
         return renderAligned (*stretcher, { input, input }, [&] (int frame)
                               { stretcher->setFormantFactor (1.0f, compensateAt (frame)); })[0];
@@ -278,7 +278,7 @@ TEST_P (StretcherAliasing, NothingComesBackFromAboveNyquist)
     // Faded in and out: a hard start is a click, whose low frequencies may
     // rightly land below the Nyquist frequency.
     const auto [hz, factor] = GetParam();
-    auto stretcher = configured();
+    auto stretcher = prepared();
     stretcher->setTransposeFactor ((float) factor);
     const auto input = faded (sine (hz, 1.0), 0.02);
     const auto output = renderAligned (*stretcher, { input, input });
@@ -313,7 +313,7 @@ TEST_P (StretcherFactorChanges, SetEvery32FramesWithoutClicks)
     // A clean sine's second difference never exceeds its amplitude times
     // (2 sin (pi f / rate))^2 at its highest f; a click would.
     const auto& curve = GetParam();
-    auto stretcher = configured();
+    auto stretcher = prepared();
     const auto input = sine (220.0, 2.5);
     const auto output = renderAligned (*stretcher, { input, input }, [&] (int frame)
                                        { stretcher->setTransposeFactor ((float) curve.factor (frame / rate)); });
@@ -362,7 +362,7 @@ TEST (Stretcher, OutputDoesNotDependOnChunkSizes)
     const Channels input{ left, right };
     const auto renderWith = [&] (const std::vector<int>& chunks)
     {
-        auto stretcher = configured();
+        auto stretcher = prepared();
         stretcher->setTransposeFactor (1.5f);
         stretcher->setFormantFactor (1.0f, true);
         return renderChunks (*stretcher, input, chunks);
@@ -377,11 +377,11 @@ TEST (Stretcher, ResetForgetsEverything)
 {
     const auto tone = sine (500.0, 0.5);
     const Channels input{ tone, tone };
-    auto used = configured();
+    auto used = prepared();
     used->setTransposeFactor (0.7f);
     renderChunks (*used, input, { sliceFrames });
     used->reset();
-    auto fresh = configured();
+    auto fresh = prepared();
     fresh->setTransposeFactor (0.7f);
     EXPECT_EQ (renderChunks (*used, input, { sliceFrames }), renderChunks (*fresh, input, { sliceFrames }));
 
@@ -390,17 +390,17 @@ TEST (Stretcher, ResetForgetsEverything)
     EXPECT_EQ (VespraTest::peakOf (silence[0]), 0.0f);
 }
 
-TEST (Stretcher, ConfiguresAgainForAnotherRate)
+TEST (Stretcher, PreparesAgainForAnotherRate)
 {
     const auto tone = sine (500.0, 0.5);
     const Channels input{ tone, tone };
-    auto reconfigured = configured (96000.0);
-    reconfigured->configure (2, (float) rate);
-    auto fresh = configured();
-    for (auto* stretcher : { reconfigured.get(), fresh.get() })
+    auto preparedTwice = prepared (96000.0);
+    preparedTwice->prepare (2, (float) rate);
+    auto fresh = prepared();
+    for (auto* stretcher : { preparedTwice.get(), fresh.get() })
         stretcher->setTransposeFactor (1.2f);
-    EXPECT_EQ (reconfigured->inputLatency() + reconfigured->outputLatency(), (int) (0.12 * rate));
-    EXPECT_EQ (renderChunks (*reconfigured, input, { sliceFrames }), renderChunks (*fresh, input, { sliceFrames }));
+    EXPECT_EQ (preparedTwice->inputLatency() + preparedTwice->outputLatency(), (int) (0.12 * rate));
+    EXPECT_EQ (renderChunks (*preparedTwice, input, { sliceFrames }), renderChunks (*fresh, input, { sliceFrames }));
 }
 
 TEST (Stretcher, StereoKeepsItsPhaseDifference)
@@ -408,7 +408,7 @@ TEST (Stretcher, StereoKeepsItsPhaseDifference)
     // Right leads left by 90 degrees at 0.6 of the level; an octave and a
     // fifth up the output keeps that relation through every 100 ms.
     const double factor = 3.0;
-    auto stretcher = configured();
+    auto stretcher = prepared();
     stretcher->setTransposeFactor ((float) factor);
     auto right = sine (300.0, 1.5, pi / 2.0);
     for (auto& sample : right)
@@ -431,8 +431,8 @@ TEST (Stretcher, MonoSoundsLikeStereoWithTwinChannels)
     for (size_t i = 0; i < tone.size(); ++i)
         tone[i] += bursts[i];
     Stretcher mono;
-    mono.configure (1, (float) rate);
-    auto stereo = configured();
+    mono.prepare (1, (float) rate);
+    auto stereo = prepared();
     for (auto* stretcher : { &mono, stereo.get() })
     {
         stretcher->setTransposeFactor (1.3f);
@@ -461,7 +461,7 @@ TEST (Stretcher, TwinChannelsTransformedOnceSoundAsBothTransformed)
         signedZeros[i] = -0.0f;
     const auto renderWith = [] (const Channels& input)
     {
-        auto stretcher = configured();
+        auto stretcher = prepared();
         stretcher->setTransposeFactor (1.3f);
         stretcher->setFormantFactor (1.0f, true);
         return renderChunks (*stretcher, input, { sliceFrames });
@@ -473,7 +473,7 @@ TEST (Stretcher, TwinChannelsTransformedOnceSoundAsBothTransformed)
 
 TEST (Stretcher, ProcessingAllocatesNothing)
 {
-    auto stretcher = configured();
+    auto stretcher = prepared();
     const auto tone = sine (440.0, 0.3);
     const Channels input{ tone, tone };
     Channels output (2, std::vector<float> (tone.size()));
@@ -488,7 +488,7 @@ TEST (Stretcher, ProcessingAllocatesNothing)
     EXPECT_EQ (allocations.allocations(), 0);
 }
 
-TEST (Stretcher, ConfiguresOnSeveralThreadsAtOnce)
+TEST (Stretcher, PreparesOnSeveralThreadsAtOnce)
 {
     const auto tone = sine (440.0, 0.3);
     const Channels input{ tone, tone };
@@ -496,7 +496,7 @@ TEST (Stretcher, ConfiguresOnSeveralThreadsAtOnce)
     std::vector<std::thread> threads;
     for (auto& stretcher : stretchers)
         threads.emplace_back ([&stretcher]
-                              { stretcher.configure (2, (float) rate); });
+                              { stretcher.prepare (2, (float) rate); });
     for (auto& thread : threads)
         thread.join();
     const auto reference = renderChunks (stretchers[0], input, { sliceFrames });
