@@ -364,9 +364,9 @@ TEST_F (ContentTest, LabelsSwitchHidesTheNotes)
 
 TEST_F (ContentTest, ProgramButtonsWrapAround)
 {
+    // The factory bank is compiled in: a panel without it is a broken build.
     const int n = processor.getNumPrograms();
-    if (n < 2)
-        GTEST_SKIP() << "needs the factory bank";
+    ASSERT_GE (n, 2);
     processor.setCurrentProgram (0);
     click (*panel->prevButton);
     EXPECT_EQ (processor.getCurrentProgram(), n - 1);
