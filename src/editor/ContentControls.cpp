@@ -18,13 +18,13 @@ juce::int64 argbOf (juce::Colour colour)
 }
 } // namespace
 
-juce::Slider& VespraContent::addSlider (int index, const juce::String& label, juce::Rectangle<int> bounds, juce::Colour colour, juce::Slider::SliderStyle sliderStyle, const char* style)
+juce::Slider& VespraContent::addSlider (int index, const juce::String& label, juce::Rectangle<int> bounds, juce::Colour colour, juce::Slider::SliderStyle sliderStyle, Space::SliderStyle style)
 {
     const auto& def = Vespra::paramDef (index);
     auto slider = std::make_unique<juce::Slider> (sliderStyle, juce::Slider::NoTextBox);
     auto& props = slider->getProperties();
     props.set ("colour", argbOf (colour));
-    props.set ("style", juce::String (style));
+    Space::Look::setStyle (*slider, style);
     props.set ("label", label);
 
     slider->setBounds (bounds);
@@ -37,7 +37,7 @@ juce::Slider& VespraContent::addSlider (int index, const juce::String& label, ju
     return *sliders.back();
 }
 
-void VespraContent::knob (int index, const juce::String& label, juce::Rectangle<int> bounds, juce::Colour colour, const char* style, bool bipolar)
+void VespraContent::knob (int index, const juce::String& label, juce::Rectangle<int> bounds, juce::Colour colour, Space::SliderStyle style, bool bipolar)
 {
     auto& slider = addSlider (index, label, bounds, colour, juce::Slider::RotaryHorizontalVerticalDrag, style);
     slider.getProperties().set ("bipolar", bipolar);
@@ -45,11 +45,11 @@ void VespraContent::knob (int index, const juce::String& label, juce::Rectangle<
     slider.setMouseDragSensitivity (knobDragPixels);
 }
 
-juce::Slider* VespraContent::fader (int index, const juce::String& label, juce::Rectangle<int> bounds, juce::Colour colour, bool step)
+juce::Slider* VespraContent::fader (int index, const juce::String& label, juce::Rectangle<int> bounds, juce::Colour colour, Space::SliderStyle style)
 {
-    auto& slider = addSlider (index, label, bounds, colour, juce::Slider::LinearVertical, step ? "step" : "comet");
+    auto& slider = addSlider (index, label, bounds, colour, juce::Slider::LinearVertical, style);
     // A step resets to no offset rather than to its stored default.
-    if (step)
+    if (style == Space::SliderStyle::step)
         slider.setDoubleClickReturnValue (true, 0.0);
     return &slider;
 }

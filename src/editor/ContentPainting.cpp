@@ -236,15 +236,14 @@ void VespraContent::paintFaderLabels (juce::Graphics& g) const
     g.setFont (Look::font (10.0f, true));
     for (const auto& slider : sliders)
     {
-        const auto& props = slider->getProperties();
-        if (slider->getSliderStyle() != juce::Slider::LinearVertical || props["style"].toString() == "step")
+        if (slider->getSliderStyle() != juce::Slider::LinearVertical || Look::styleOf (*slider) == Space::SliderStyle::step)
             continue;
 
         const auto b = slider->getBounds();
         const juce::Rectangle<int> labelArea (b.getX(), b.getBottom(), b.getWidth(), 12);
         g.setColour (Look::colourOf (*slider, C::text).brighter (0.4f));
         paintWithin (g, labelArea, [&]
-                     { g.drawText (props["label"].toString(), labelArea, juce::Justification::centred, true); });
+                     { g.drawText (slider->getProperties()["label"].toString(), labelArea, juce::Justification::centred, true); });
     }
 
     g.setColour (C::gold.brighter (0.4f));

@@ -56,7 +56,7 @@ void VespraContent::buildTopBar()
         repaint();
     };
 
-    knob (P::volume, "Volume", { 1128, 2, 60, 54 }, C::gold, "sun", false);
+    knob (P::volume, "Volume", { 1128, 2, 60, 54 }, C::gold, Space::SliderStyle::sun, false);
 }
 
 void VespraContent::refreshPatchList()

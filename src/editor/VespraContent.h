@@ -145,11 +145,11 @@ public:
 
 private:
     // Control factories (ContentControls.cpp).
-    void knob (int index, const juce::String& label, juce::Rectangle<int> bounds, juce::Colour colour, const char* style, bool bipolar);
-    juce::Slider* fader (int index, const juce::String& label, juce::Rectangle<int> bounds, juce::Colour colour, bool step);
+    void knob (int index, const juce::String& label, juce::Rectangle<int> bounds, juce::Colour colour, Space::SliderStyle style, bool bipolar);
+    juce::Slider* fader (int index, const juce::String& label, juce::Rectangle<int> bounds, juce::Colour colour, Space::SliderStyle style);
     ChoiceControl* choiceControl (int index, const juce::String& label, juce::Rectangle<int> bounds, juce::Colour colour);
     juce::TextButton* button (const juce::String& text, juce::Rectangle<int> bounds, juce::Colour colour);
-    juce::Slider& addSlider (int index, const juce::String& label, juce::Rectangle<int> bounds, juce::Colour colour, juce::Slider::SliderStyle sliderStyle, const char* style);
+    juce::Slider& addSlider (int index, const juce::String& label, juce::Rectangle<int> bounds, juce::Colour colour, juce::Slider::SliderStyle sliderStyle, Space::SliderStyle style);
 
     // Sections and their controls (ContentSections.cpp).
     void addSection (const juce::String& title, juce::Rectangle<int> area, juce::Colour colour, int levelIndex, int stepIndex);
