@@ -18,7 +18,7 @@ void BM_PanelPaint (benchmark::State& state)
     const float scale = percent (state);
     VespraProcessor processor;
     VespraContent panel (processor);
-    panel.renderScale = scale;
+    panel.setRenderScale (scale);
     EditorTest::render (panel, scale);
 
     for (auto _ : state)
@@ -31,13 +31,17 @@ void BM_PanelPaintWithSkyBuild (benchmark::State& state)
 {
     const float scale = percent (state);
     VespraProcessor processor;
-    VespraContent panel (processor);
-    panel.renderScale = scale;
 
     for (auto _ : state)
     {
-        panel.background = {};
-        benchmark::DoNotOptimize (EditorTest::render (panel, scale));
+        state.PauseTiming(); // a new panel, which has no sky yet
+        auto panel = std::make_unique<VespraContent> (processor);
+        panel->setRenderScale (scale);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize (EditorTest::render (*panel, scale));
+        state.PauseTiming();
+        panel.reset();
+        state.ResumeTiming();
     }
 }
 BENCHMARK (BM_PanelPaintWithSkyBuild)->Arg (60)->Arg (100)->Arg (150)->Unit (benchmark::kMillisecond);
@@ -51,12 +55,13 @@ void BM_IdleTick (benchmark::State& state)
     VespraProcessor processor;
     VespraEditor editor (processor);
     editor.setSize (juce::roundToInt (1200.0f * scale), juce::roundToInt (800.0f * scale));
-    editor.content.renderScale = scale;
+    auto& backdrop = editor.content.backdrop();
+    editor.content.setRenderScale (scale);
     EditorTest::render (editor); // the first paint builds the sky
 
     juce::RectangleList<int> dirty;
-    for (const auto& twinkle : editor.content.twinkles)
-        dirty.add (editor.content.twinkleArea (twinkle).transformedBy (editor.content.getTransform()));
+    for (const auto& twinkle : backdrop.getTwinkles())
+        dirty.add (backdrop.twinkleArea (twinkle).transformedBy (editor.content.getTransform()));
     const auto total = dirty.getBounds();
     auto clip = dirty;
     clip.offsetAll (-total.getX(), -total.getY());
@@ -64,7 +69,7 @@ void BM_IdleTick (benchmark::State& state)
 
     for (auto _ : state)
     {
-        editor.content.time += 1.0 / 30.0;
+        backdrop.advanceTwinkles();
         juce::LowLevelGraphicsSoftwareRenderer context (image, -total.getPosition(), clip);
         juce::Graphics g (context);
         editor.paintEntireComponent (g, true);
@@ -110,7 +115,7 @@ void BM_DragResize (benchmark::State& state)
         {
             const double start = juce::Time::getMillisecondCounterHiRes();
             editor.setSize (w, juce::roundToInt (w / 1.5));
-            editor.content.timerCallback(); // the panel's tick keeps running during a drag
+            editor.content.timer().tick(); // the panel's tick keeps running during a drag
             paintFrame();
             const double ms = juce::Time::getMillisecondCounterHiRes() - start;
             slowest = std::max (slowest, ms);

@@ -44,15 +44,9 @@ void VespraEditor::resized()
     content.setTransform (juce::AffineTransform::scale (s));
     content.setBounds (0, 0, VespraContent::panelWidth, VespraContent::panelHeight);
 
-    // The sky is cached at device resolution: ask for a new one only when
-    // the pixels per panel unit really change. The panel keeps drawing the
-    // old one, stretched, until the new one is built.
+    // The sky is cached at device resolution, for this many pixels per
+    // panel unit.
     const auto* main = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
     const float displayScale = main != nullptr ? (float) main->scale : 2.0f;
-    const float newScale = s * displayScale;
-    if (std::abs (newScale - content.renderScale) > VespraContent::skyScaleTolerance || content.background.isNull())
-    {
-        content.renderScale = newScale;
-        content.repaint();
-    }
+    content.setRenderScale (s * displayScale);
 }

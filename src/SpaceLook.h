@@ -33,9 +33,20 @@ void drawStar (juce::Graphics& g, juce::Point<float> centre, float size, juce::C
     anti-aliasing included: the square to repaint when it changes. */
 juce::Rectangle<float> starBounds (juce::Point<float> centre, float size);
 
+/** How the look draws a slider: a knob as a planet or the sun, a fader as a
+    comet or a sequencer step. */
+enum class SliderStyle
+{
+    planet,
+    sun,
+    comet,
+    step
+};
+
 /** The panel's look-and-feel: pill buttons, the patch box, popup menus, and
     the knobs (planets and the sun) and faders (comets and steps). Controls
-    carry their accent colour as the component property "colour". */
+    carry their accent colour as the component property "colour", sliders
+    their style as the property "style". */
 class Look : public juce::LookAndFeel_V4
 {
 public:
@@ -49,6 +60,14 @@ public:
         a 64-bit integer), or fallback when c has none. */
     static juce::Colour colourOf (const juce::Component& c, juce::Colour fallback);
 
+    /** Stores style in the slider's property "style", as its name ("planet",
+        "sun", "comet" or "step"). */
+    static void setStyle (juce::Slider& slider, SliderStyle style);
+
+    /** The style named by the slider's property "style"; without one (or
+        with a name of no style) a planet for a knob, a comet for a fader. */
+    static SliderStyle styleOf (const juce::Slider& slider);
+
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
     juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
     void drawButtonText (juce::Graphics&, juce::TextButton&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
@@ -57,7 +76,7 @@ public:
     juce::Font getComboBoxFont (juce::ComboBox&) override;
     void positionComboBoxText (juce::ComboBox& box, juce::Label& label) override;
 
-    // Knobs and faders (SliderDrawing.cpp).
+    // Slider styles, knobs and faders (SliderDrawing.cpp).
     void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle, juce::Slider&) override;
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional, float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
 

@@ -1,6 +1,7 @@
 #include "PluginEditor.h"
 
 #include "PluginProcessor.h"
+#include "editor/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,7 @@ TEST_F (EditorFixture, ResizeLimitsKeepTheAspectRatio)
 
 TEST_F (EditorFixture, PanelIsScaledByTheWidthAndNeverLaidOutAgain)
 {
-    const auto knobBounds = editor.content.sliders.front()->getBounds();
+    const auto knobBounds = editor.content.sliders().front()->getBounds();
     const std::pair<int, float> table[]{ { 720, 0.6f }, { 1800, 1.5f }, { 1200, 1.0f }, { 900, 0.75f } };
     for (const auto& [width, scale] : table)
     {
@@ -85,24 +86,25 @@ TEST_F (EditorFixture, PanelIsScaledByTheWidthAndNeverLaidOutAgain)
         EXPECT_FLOAT_EQ (contentScale(), scale) << width;
         EXPECT_FLOAT_EQ (editor.content.getTransform().mat11, scale);
         EXPECT_EQ (editor.content.getBounds(), juce::Rectangle<int> (0, 0, 1200, 800));
-        EXPECT_EQ (editor.content.sliders.front()->getBounds(), knobBounds);
-        EXPECT_FLOAT_EQ (editor.content.renderScale, scale * displayScale());
+        EXPECT_EQ (editor.content.sliders().front()->getBounds(), knobBounds);
+        EXPECT_FLOAT_EQ (editor.content.backdrop().getRenderScale(), scale * displayScale());
     }
 }
 
 TEST_F (EditorFixture, SkyScaleFollowsOnlyChangesAboveOnePercent)
 {
+    auto& backdrop = editor.content.backdrop();
     editor.setSize (1200, 800);
-    const auto sky = juce::Image (juce::Image::ARGB, 4, 4, true); // stands in for a built sky
-    editor.content.background = sky;
-    const float scale = editor.content.renderScale;
+    EditorTest::render (editor.content); // builds the sky
+    const auto sky = backdrop.getBackground();
+    const float scale = backdrop.getRenderScale();
 
     editor.setSize (1206, 804); // 0.005 x the display scale
-    EXPECT_FLOAT_EQ (editor.content.renderScale, scale);
+    EXPECT_FLOAT_EQ (backdrop.getRenderScale(), scale);
 
     // A larger change asks for a new sky but keeps drawing the old one
     // until the new one is built.
     editor.setSize (1230, 820);
-    EXPECT_FLOAT_EQ (editor.content.renderScale, 1.025f * displayScale());
-    EXPECT_EQ (editor.content.background, sky);
+    EXPECT_FLOAT_EQ (backdrop.getRenderScale(), 1.025f * displayScale());
+    EXPECT_EQ (backdrop.getBackground(), sky);
 }

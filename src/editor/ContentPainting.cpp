@@ -1,13 +1,13 @@
-// Everything of the panel that is not a child component: the cached sky, the
-// title, the sections, the sequencer lines, fader labels, help notes, the
-// twinkles and the notice. Children paint themselves over it. While the panel
-// is idle the sky and the parts that never change come from one cached image,
-// the backdrop, so that the timer's small repaints copy rather than redraw.
+// Everything of the panel that is not a child component: the backdrop (sky,
+// decorations and twinkles), the sequencer lines, the voice count and the
+// notice. The decorations are the parts that never change: the title, the
+// sections, the fader labels and the help notes. Children paint themselves
+// over it all.
 
 #include "editor/VespraContent.h"
 
 #include "PluginProcessor.h"
-#include "editor/SkyPainter.h"
+#include "editor/PaintWithin.h"
 
 namespace
 {
@@ -19,18 +19,6 @@ const char* const helpNotes = "Sequencer n plays Osc n; the sampler follows the 
                               "Load or drop a sound, or Record: Resample takes Vespra's output, Input the audio routed to it.\n"
                               "FM Sample puts the sample in place of an FM operator.\n"
                               "Double-click a control to reset it; hover to read its value.";
-
-// The timer repaints many small squares at once. The renderer sizes each
-// shape's scan table by the clip's bounds and then cuts out every gap
-// between the squares, so each element is drawn with the clip narrowed to
-// its own area first (and skipped when nothing of it is to be redrawn).
-template <typename Draw>
-void paintWithin (juce::Graphics& g, juce::Rectangle<int> area, Draw&& draw)
-{
-    juce::Graphics::ScopedSaveState saved (g);
-    if (g.reduceClipRegion (area))
-        draw();
-}
 
 /** The width of text set in one line in font, kerning included. */
 float textWidth (const juce::Font& font, const juce::String& text)
@@ -78,14 +66,6 @@ void paintSection (juce::Graphics& g, const VespraContent::Section& section, juc
                          g.drawText (section.title, section.area.reduced (10, 5).withHeight (12), juce::Justification::left, true); });
 }
 
-// The image stretched over the panel, as an image fill of one rectangle:
-// the renderer then copies just the dirty rectangles of a partial repaint.
-void drawStretched (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> bounds)
-{
-    g.setFillType (juce::FillType (image, juce::AffineTransform::scale ((float) bounds.getWidth() / (float) image.getWidth(), (float) bounds.getHeight() / (float) image.getHeight())));
-    g.fillRect (bounds);
-}
-
 juce::Point<float> stepPoint (juce::Slider& step)
 {
     const auto b = step.getBounds().toFloat();
@@ -96,52 +76,45 @@ juce::Point<float> stepPoint (juce::Slider& step)
 
 void VespraContent::paint (juce::Graphics& g)
 {
-    updateSky();
-    if (useBackdrop (g))
-    {
-        drawStretched (g, backdrop.image, getLocalBounds());
-    }
-    else
-    {
-        // A sky waiting for its rebuild at a new scale (a resize in progress)
-        // is resampled the cheap way: it shows for a few frames only.
-        if (std::abs (backgroundScale - renderScale) > skyScaleTolerance)
-            g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-        drawStretched (g, background, getLocalBounds());
-        g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
-        paintDecorations (g);
-    }
+    const bool labels = topBarPart->labelsShown();
+    backdropPart->paint (g, meterGlows(), labels);
 
     // The lines lie clear of the fader labels and the help notes, so drawing
     // them after those changes no pixel.
     paintSequencerLines (g);
 
-    if (showLabels)
+    if (labels)
         paintWithin (g, voicesArea(), [&]
                      {
                          g.setFont (Look::font (10.0f, false));
                          g.setColour (C::dim);
                          g.drawText (juce::String (processor.activeVoices.load()) + " voices", voicesArea(), juce::Justification::centredLeft, true); });
 
-    paintTwinkles (g);
+    backdropPart->paintTwinkles (g);
 
-    if (noticeTicks > 0)
+    if (noticeTicksLeft > 0)
         paintWithin (g, noticeStrip(), [&]
                      {
                          g.setFont (Look::font (11.5f, true));
                          g.setColour (C::gold);
-                         g.drawText (notice, juce::Rectangle<int> (300, 44, 600, 14), juce::Justification::centredLeft, true); });
+                         g.drawText (noticeText, juce::Rectangle<int> (300, 44, 600, 14), juce::Justification::centredLeft, true); });
+}
+
+bool VespraContent::meterGlows() const
+{
+    return std::any_of (sectionList.begin(), sectionList.end(), [] (const Section& section)
+                        { return section.level > 0.0f; });
 }
 
 void VespraContent::paintDecorations (juce::Graphics& g) const
 {
     paintWithin (g, { 0, 0, 300, 150 }, [&]
                  { paintTitle (g); });
-    for (const auto& section : sections)
+    for (const auto& section : sectionList)
         paintSection (g, section, meterArea (section));
     paintFaderLabels (g);
 
-    if (showLabels)
+    if (topBarPart->labelsShown())
     {
         // At this size the five notes wrap to seven lines of the box's 98
         // units: the framework breaks lines given in the text and wraps
@@ -154,97 +127,40 @@ void VespraContent::paintDecorations (juce::Graphics& g) const
     }
 }
 
-// The backdrop stands in for the sky and the decorations while no meter
-// glows (a glow lies between the sections' frames) and the panel is drawn
-// at the sky's own resolution, pixel for pixel. Making it costs about a
-// full paint, so a paint of the whole panel (a resize, the Labels switch)
-// leaves that to the next small repaint.
-bool VespraContent::useBackdrop (juce::Graphics& g)
-{
-    const auto glows = [] (const Section& section)
-    { return section.level > 0.0f; };
-    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    if (std::any_of (sections.begin(), sections.end(), glows) || std::abs (scale - backgroundScale) > 1.0e-5f * backgroundScale)
-        return false;
-    if (backdrop.sky == background && backdrop.labels == showLabels)
-        return true;
-    if (g.getClipBounds().contains (getLocalBounds()))
-        return false;
-
-    buildBackdrop();
-    return true;
-}
-
-void VespraContent::buildBackdrop()
-{
-    backdrop.image = background.createCopy();
-    juce::Graphics g (backdrop.image);
-    g.addTransform (juce::AffineTransform::scale (backgroundScale));
-    paintDecorations (g);
-    backdrop.sky = background;
-    backdrop.labels = showLabels;
-}
-
-std::vector<Space::Nebula> VespraContent::nebulae() const
-{
-    std::vector<Space::Nebula> list;
-    for (size_t k = 0; k < sections.size(); ++k)
-        list.push_back (Space::nebulaFor (sections[k].area, sections[k].colour, (int) k));
-    return list;
-}
-
-void VespraContent::updateSky()
-{
-    // The first sky is built here and now; a sky for a new scale is built
-    // off the message thread while the old one is drawn stretched, so that
-    // dragging the window's corner never waits for a build.
-    if (background.isNull())
-    {
-        background = Space::paintSky (nebulae(), renderScale);
-        backgroundScale = renderScale;
-    }
-    else if (std::abs (backgroundScale - renderScale) > skyScaleTolerance)
-    {
-        skyBuilder.start (nebulae(), renderScale);
-    }
-}
-
 void VespraContent::paintSequencerLines (juce::Graphics& g) const
 {
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < (int) stepRows.size(); ++i)
     {
-        if (stepSliders[i][0] == nullptr)
-            continue;
-        const auto row = stepSliders[i][0]->getBounds().getUnion (stepSliders[i][7]->getBounds()).expanded (22);
+        const auto& steps = stepRows[(size_t) i];
+        const auto row = steps.front()->getBounds().getUnion (steps.back()->getBounds()).expanded (22);
         paintWithin (g, row, [&]
                      {
                          juce::Path line;
-                         line.startNewSubPath (stepPoint (*stepSliders[i][0]));
-                         for (int s = 1; s < 8; ++s)
-                             line.lineTo (stepPoint (*stepSliders[i][s]));
+                         line.startNewSubPath (stepPoint (*steps.front()));
+                         for (size_t s = 1; s < steps.size(); ++s)
+                             line.lineTo (stepPoint (*steps[s]));
                          g.setColour (C::gold.withAlpha ((juce::uint8) 0x47));
                          g.strokePath (line, juce::PathStrokeType (1.0f));
 
-                         for (const auto& section : sections)
+                         for (const auto& section : sectionList)
                              if (section.stepIndex == i && section.step >= 0)
-                                 Space::drawGlow (g, stepSliders[i][section.step]->getBounds().toFloat().getCentre(), 22.0f, C::gold, 0.35f); });
+                                 Space::drawGlow (g, steps[(size_t) section.step]->getBounds().toFloat().getCentre(), 22.0f, C::gold, 0.35f); });
     }
 }
 
 void VespraContent::paintFaderLabels (juce::Graphics& g) const
 {
     g.setFont (Look::font (10.0f, true));
-    for (const auto& slider : sliders)
+    for (const auto& slider : controls.getSliders())
     {
-        const auto& props = slider->getProperties();
-        if (slider->getSliderStyle() != juce::Slider::LinearVertical || props["style"].toString() == "step")
+        if (slider->getSliderStyle() != juce::Slider::LinearVertical || Look::styleOf (*slider) == Space::SliderStyle::step)
             continue;
 
         const auto b = slider->getBounds();
         const juce::Rectangle<int> labelArea (b.getX(), b.getBottom(), b.getWidth(), 12);
         g.setColour (Look::colourOf (*slider, C::text).brighter (0.4f));
         paintWithin (g, labelArea, [&]
-                     { g.drawText (props["label"].toString(), labelArea, juce::Justification::centred, true); });
+                     { g.drawText (slider->getProperties()["label"].toString(), labelArea, juce::Justification::centred, true); });
     }
 
     g.setColour (C::gold.brighter (0.4f));
@@ -252,15 +168,4 @@ void VespraContent::paintFaderLabels (juce::Graphics& g) const
                                       { "R", { 808, 686, 14, 14 } } })
         paintWithin (g, area, [&, &mark = mark, &area = area]
                      { g.drawText (mark, area, juce::Justification::centred, true); });
-}
-
-void VespraContent::paintTwinkles (juce::Graphics& g) const
-{
-    const float t = (float) time;
-    for (const auto& twinkle : twinkles)
-    {
-        const float v = std::sin (t * twinkle.speed + twinkle.phase) * 0.5f + 0.5f;
-        paintWithin (g, twinkleArea (twinkle), [&]
-                     { Space::drawStar (g, twinkle.pos, (0.4f * v + 0.6f) * twinkle.size, twinkle.colour, 0.75f * v + 0.25f, v > 0.85f); });
-    }
 }

@@ -9,14 +9,25 @@
 namespace
 {
 using C = Space::Colours;
+using Style = Space::SliderStyle;
 namespace P = Vespra::ParamIndex;
 const juce::Colour white = juce::Colours::white;
 
 constexpr bool bipolar = true;
 constexpr bool unipolar = false;
-constexpr bool stepStyle = true;
-constexpr bool cometStyle = false;
+constexpr auto planet = Style::planet;
 } // namespace
+
+void VespraContent::addSection (const juce::String& title, juce::Rectangle<int> area, juce::Colour colour, int levelIndex, int stepIndex)
+{
+    Section section;
+    section.title = title;
+    section.area = area;
+    section.colour = colour;
+    section.levelIndex = levelIndex;
+    section.stepIndex = stepIndex;
+    sectionList.push_back (section);
+}
 
 void VespraContent::buildEnvelope (juce::Rectangle<int> area, int firstParam, int velocityParam, juce::Colour colour, int index)
 {
@@ -26,8 +37,8 @@ void VespraContent::buildEnvelope (juce::Rectangle<int> area, int firstParam, in
 
     addSection (titles[index], { x, y, 190, 128 }, colour.interpolatedWith (C::gold, 0.25f), index, -1);
     for (int k = 0; k < 4; ++k)
-        knob (firstParam + k, stages[k], { x + 4 + 37 * k, y + 30, 38, 50 }, colour, "planet", unipolar);
-    knob (velocityParam, "Vel", { x + 152, y + 30, 38, 50 }, colour.interpolatedWith (white, 0.3f), "planet", unipolar);
+        controls.knob (firstParam + k, stages[k], { x + 4 + 37 * k, y + 30, 38, 50 }, colour, planet, unipolar);
+    controls.knob (velocityParam, "Vel", { x + 152, y + 30, 38, 50 }, colour.interpolatedWith (white, 0.3f), planet, unipolar);
 }
 
 void VespraContent::buildSequencer (juce::Rectangle<int> area, int n, juce::Colour colour)
@@ -41,14 +52,14 @@ void VespraContent::buildSequencer (juce::Rectangle<int> area, int n, juce::Colo
 
     const auto stepColour = colour.interpolatedWith (C::gold, 0.5f);
     for (int i = 0; i < 8; ++i)
-        stepSliders[n][i] = fader (param (Seq::step1 + i), juce::String (i + 1), { x + 8 + 30 * i, y + 20, 30, 100 }, stepColour, stepStyle);
+        stepRows[(size_t) n][(size_t) i] = &controls.fader (param (Seq::step1 + i), juce::String (i + 1), { x + 8 + 30 * i, y + 20, 30, 100 }, stepColour, Style::step);
 
-    knob (param (Seq::amount), "Amount", { x + 262, y + 18, 54, 54 }, C::gold, "planet", unipolar);
-    knob (param (Seq::glide), "Glide", { x + 318, y + 18, 54, 54 }, C::gold, "planet", unipolar);
-    knob (param (Seq::timedLength), "Length", { x + 374, y + 18, 54, 54 }, C::gold, "planet", unipolar);
-    choiceControl (param (Seq::divide), "Per Bar", { x + 262, y + 80, 52, 32 }, C::gold);
-    choiceControl (param (Seq::syncStart), "Sync Start", { x + 318, y + 80, 54, 32 }, C::gold);
-    choiceControl (param (Seq::timed), "Clock", { x + 374, y + 80, 54, 32 }, C::gold);
+    controls.knob (param (Seq::amount), "Amount", { x + 262, y + 18, 54, 54 }, C::gold, planet, unipolar);
+    controls.knob (param (Seq::glide), "Glide", { x + 318, y + 18, 54, 54 }, C::gold, planet, unipolar);
+    controls.knob (param (Seq::timedLength), "Length", { x + 374, y + 18, 54, 54 }, C::gold, planet, unipolar);
+    controls.choice (param (Seq::divide), "Per Bar", { x + 262, y + 80, 52, 32 }, C::gold);
+    controls.choice (param (Seq::syncStart), "Sync Start", { x + 318, y + 80, 54, 32 }, C::gold);
+    controls.choice (param (Seq::timed), "Clock", { x + 374, y + 80, 54, 32 }, C::gold);
 }
 
 void VespraContent::buildChorus (juce::Rectangle<int> area, int n)
@@ -62,91 +73,91 @@ void VespraContent::buildChorus (juce::Rectangle<int> area, int n)
     addSection (left ? "CHORUS 1  LEFT" : "CHORUS 2  RIGHT", { x, y, 390, 128 }, c, -1, -1);
 
     const int sendTop = y + 22;
-    fader (left ? P::osc1Left : P::osc1Right, "1", { x + 8, sendTop, 24, 80 }, C::crimson, cometStyle);
-    fader (left ? P::osc2Left : P::osc2Right, "2", { x + 34, sendTop, 24, 80 }, C::azure, cometStyle);
-    fader (left ? P::osc3Left : P::osc3Right, "3", { x + 60, sendTop, 24, 80 }, C::jade, cometStyle);
-    fader (left ? P::smpLeft : P::smpRight, "S", { x + 86, sendTop, 24, 80 }, C::violet, cometStyle);
+    controls.fader (left ? P::osc1Left : P::osc1Right, "1", { x + 8, sendTop, 24, 80 }, C::crimson, Style::comet);
+    controls.fader (left ? P::osc2Left : P::osc2Right, "2", { x + 34, sendTop, 24, 80 }, C::azure, Style::comet);
+    controls.fader (left ? P::osc3Left : P::osc3Right, "3", { x + 60, sendTop, 24, 80 }, C::jade, Style::comet);
+    controls.fader (left ? P::smpLeft : P::smpRight, "S", { x + 86, sendTop, 24, 80 }, C::violet, Style::comet);
 
     const int knobTop = y + 20;
-    knob (base + rate, "Rate", { x + 120, knobTop, 52, 54 }, c, "planet", unipolar);
-    knob (base + sweep, "Sweep", { x + 172, knobTop, 52, 54 }, c, "planet", unipolar);
-    knob (base + tone, "Tone", { x + 224, knobTop, 52, 54 }, c, "planet", unipolar);
-    knob (base + feedback, "Feedback", { x + 276, knobTop, 52, 54 }, c, "planet", unipolar);
-    knob (base + mix, "Depth", { x + 328, knobTop, 52, 54 }, c.brighter (0.3f), "planet", unipolar);
-    choiceControl (base + type, "Type", { x + 124, y + 82, 60, 32 }, c);
+    controls.knob (base + rate, "Rate", { x + 120, knobTop, 52, 54 }, c, planet, unipolar);
+    controls.knob (base + sweep, "Sweep", { x + 172, knobTop, 52, 54 }, c, planet, unipolar);
+    controls.knob (base + tone, "Tone", { x + 224, knobTop, 52, 54 }, c, planet, unipolar);
+    controls.knob (base + feedback, "Feedback", { x + 276, knobTop, 52, 54 }, c, planet, unipolar);
+    controls.knob (base + mix, "Depth", { x + 328, knobTop, 52, 54 }, c.brighter (0.3f), planet, unipolar);
+    controls.choice (base + type, "Type", { x + 124, y + 82, 60, 32 }, c);
 }
 
 void VespraContent::buildHarmonics()
 {
-    knob (P::osc1Octave, "Octave", { 14, 80, 52, 52 }, C::crimson, "planet", bipolar);
-    choiceControl (P::osc1Sync, "Sync", { 72, 88, 52, 32 }, C::crimson);
-    knob (P::syncPitch, "Sync Pitch", { 14, 134, 52, 52 }, C::crimson, "planet", unipolar);
-    knob (P::envSync, "Env > Sync", { 70, 134, 52, 52 }, C::crimson, "planet", unipolar);
+    controls.knob (P::osc1Octave, "Octave", { 14, 80, 52, 52 }, C::crimson, planet, bipolar);
+    controls.choice (P::osc1Sync, "Sync", { 72, 88, 52, 32 }, C::crimson);
+    controls.knob (P::syncPitch, "Sync Pitch", { 14, 134, 52, 52 }, C::crimson, planet, unipolar);
+    controls.knob (P::envSync, "Env > Sync", { 70, 134, 52, 52 }, C::crimson, planet, unipolar);
 
     for (int k = 0; k < 8; ++k)
     {
         const auto c = C::crimson.interpolatedWith (C::gold, (float) k / 10.0f);
-        fader (P::harm1 + k, juce::String (k + 1), { 136 + 51 * k, 82, 43, 62 }, c, cometStyle);
-        knob (P::harmEnv1 + k, "env", { 134 + 51 * k, 146, 47, 40 }, c, "planet", unipolar);
+        controls.fader (P::harm1 + k, juce::String (k + 1), { 136 + 51 * k, 82, 43, 62 }, c, Style::comet);
+        controls.knob (P::harmEnv1 + k, "env", { 134 + 51 * k, 146, 47, 40 }, c, planet, unipolar);
     }
 }
 
 void VespraContent::buildFm()
 {
-    knob (P::osc2Octave, "Octave", { 14, 218, 60, 64 }, C::azure, "planet", bipolar);
-    choiceControl (P::fmFix, "FM Fix", { 84, 232, 56, 32 }, C::azure);
-    knob (P::fmDepth, "Depth", { 146, 218, 60, 64 }, C::azure, "planet", unipolar);
-    knob (P::fmDetune, "Tune", { 212, 218, 60, 64 }, C::azure, "planet", unipolar);
-    knob (P::fmFreq, "Freqs", { 278, 218, 60, 64 }, C::azure, "planet", bipolar);
-    choiceControl (P::fmType, "Type", { 348, 232, 56, 32 }, C::azure);
-    knob (P::fmSweep, "Env > FM", { 410, 218, 60, 64 }, C::azure, "planet", unipolar);
-    choiceControl (P::fmSampleRoute, "Sample", { 478, 232, 62, 32 }, C::violet)
-        ->setTooltip ("FM Sample: the sample takes the place of the Carrier, Mod 1 (modulating the carrier) or Mod 2 "
-                      "(modulating Mod 1), playing at the sampler's pitch settings through the FM envelope");
+    controls.knob (P::osc2Octave, "Octave", { 14, 218, 60, 64 }, C::azure, planet, bipolar);
+    controls.choice (P::fmFix, "FM Fix", { 84, 232, 56, 32 }, C::azure);
+    controls.knob (P::fmDepth, "Depth", { 146, 218, 60, 64 }, C::azure, planet, unipolar);
+    controls.knob (P::fmDetune, "Tune", { 212, 218, 60, 64 }, C::azure, planet, unipolar);
+    controls.knob (P::fmFreq, "Freqs", { 278, 218, 60, 64 }, C::azure, planet, bipolar);
+    controls.choice (P::fmType, "Type", { 348, 232, 56, 32 }, C::azure);
+    controls.knob (P::fmSweep, "Env > FM", { 410, 218, 60, 64 }, C::azure, planet, unipolar);
+    controls.choice (P::fmSampleRoute, "Sample", { 478, 232, 62, 32 }, C::violet)
+        .setTooltip ("FM Sample: the sample takes the place of the Carrier, Mod 1 (modulating the carrier) or Mod 2 "
+                     "(modulating Mod 1), playing at the sampler's pitch settings through the FM envelope");
 }
 
 void VespraContent::buildNoiseTones()
 {
-    knob (P::noiseCutoff, "Filter", { 16, 352, 60, 64 }, C::jade, "planet", unipolar);
+    controls.knob (P::noiseCutoff, "Filter", { 16, 352, 60, 64 }, C::jade, planet, unipolar);
 
     const auto levelColour = C::jade.interpolatedWith (C::teal, 0.5f);
     for (int k = 0; k < 3; ++k)
-        knob (P::res1Pitch + k, "Tone " + juce::String (k + 1), { 92 + 76 * k, 352, 60, 64 }, C::jade, "planet", unipolar);
+        controls.knob (P::res1Pitch + k, "Tone " + juce::String (k + 1), { 92 + 76 * k, 352, 60, 64 }, C::jade, planet, unipolar);
     for (int k = 0; k < 3; ++k)
-        knob (P::res1Level + k, "Level " + juce::String (k + 1), { 320 + 76 * k, 352, 60, 64 }, levelColour, "planet", unipolar);
+        controls.knob (P::res1Level + k, "Level " + juce::String (k + 1), { 320 + 76 * k, 352, 60, 64 }, levelColour, planet, unipolar);
 }
 
 void VespraContent::buildSamplerControls()
 {
-    knob (P::smpOctave, "Octave", { 326, 480, 52, 52 }, C::violet, "planet", bipolar);
-    knob (P::smpTune, "Tune", { 380, 480, 52, 52 }, C::violet, "planet", bipolar);
-    knob (P::smpRoot, "Root", { 434, 480, 52, 52 }, C::violet, "planet", unipolar);
-    choiceControl (P::smpNormalise, "Normalise", { 488, 488, 56, 32 }, C::violet)
-        ->setTooltip ("Sample Normalise: brings the sample to the oscillators' loudness, so its sends balance with theirs");
-    choiceControl (P::smpKeyTrack, "Key Track", { 326, 542, 52, 32 }, C::violet);
-    choiceControl (P::smpLoop, "Loop", { 381, 542, 56, 32 }, C::violet);
-    choiceControl (P::smpReverse, "Reverse", { 440, 542, 50, 32 }, C::violet);
-    choiceControl (P::smpSeq, "Sequencer", { 493, 542, 52, 32 }, C::violet);
+    controls.knob (P::smpOctave, "Octave", { 326, 480, 52, 52 }, C::violet, planet, bipolar);
+    controls.knob (P::smpTune, "Tune", { 380, 480, 52, 52 }, C::violet, planet, bipolar);
+    controls.knob (P::smpRoot, "Root", { 434, 480, 52, 52 }, C::violet, planet, unipolar);
+    controls.choice (P::smpNormalise, "Normalise", { 488, 488, 56, 32 }, C::violet)
+        .setTooltip ("Sample Normalise: brings the sample to the oscillators' loudness, so its sends balance with theirs");
+    controls.choice (P::smpKeyTrack, "Key Track", { 326, 542, 52, 32 }, C::violet);
+    controls.choice (P::smpLoop, "Loop", { 381, 542, 56, 32 }, C::violet);
+    controls.choice (P::smpReverse, "Reverse", { 440, 542, 50, 32 }, C::violet);
+    controls.choice (P::smpSeq, "Sequencer", { 493, 542, 52, 32 }, C::violet);
 }
 
 void VespraContent::buildEcho()
 {
-    choiceControl (P::echoLTime, "Left Time", { 822, 624, 78, 32 }, C::gold);
-    knob (P::echoLRepeat, "Repeat", { 904, 614, 50, 50 }, C::gold, "planet", unipolar);
-    knob (P::echoLAmount, "Amount", { 956, 614, 50, 50 }, C::gold, "planet", unipolar);
-    choiceControl (P::echoRTime, "Right Time", { 822, 678, 78, 32 }, C::gold);
-    knob (P::echoRRepeat, "Repeat", { 904, 668, 50, 50 }, C::gold, "planet", unipolar);
-    knob (P::echoRAmount, "Amount", { 956, 668, 50, 50 }, C::gold, "planet", unipolar);
-    knob (P::echoWidth, "Width", { 1044, 626, 64, 66 }, C::gold.brighter (0.3f), "planet", unipolar);
-    choiceControl (P::echoOn, "Echo", { 1120, 642, 56, 32 }, C::gold);
+    controls.choice (P::echoLTime, "Left Time", { 822, 624, 78, 32 }, C::gold);
+    controls.knob (P::echoLRepeat, "Repeat", { 904, 614, 50, 50 }, C::gold, planet, unipolar);
+    controls.knob (P::echoLAmount, "Amount", { 956, 614, 50, 50 }, C::gold, planet, unipolar);
+    controls.choice (P::echoRTime, "Right Time", { 822, 678, 78, 32 }, C::gold);
+    controls.knob (P::echoRRepeat, "Repeat", { 904, 668, 50, 50 }, C::gold, planet, unipolar);
+    controls.knob (P::echoRAmount, "Amount", { 956, 668, 50, 50 }, C::gold, planet, unipolar);
+    controls.knob (P::echoWidth, "Width", { 1044, 626, 64, 66 }, C::gold.brighter (0.3f), planet, unipolar);
+    controls.choice (P::echoOn, "Echo", { 1120, 642, 56, 32 }, C::gold);
 }
 
 void VespraContent::buildPitch()
 {
-    choiceControl (P::smpKeepLength, "Keep Length", { 768, 486, 80, 32 }, C::violet)
-        ->setTooltip ("Sample Keep Length: On shifts the pitch without changing the length (each note lasts as long "
-                      "as the recording); Off plays it like tape, shorter as it goes higher");
-    choiceControl (P::smpFormants, "Formants", { 768, 534, 80, 32 }, C::violet)
-        ->setTooltip ("Sample Formants (with Keep Length): Keep holds a voice's character as it's pitched; Shift "
-                      "moves it with the pitch");
+    controls.choice (P::smpKeepLength, "Keep Length", { 768, 486, 80, 32 }, C::violet)
+        .setTooltip ("Sample Keep Length: On shifts the pitch without changing the length (each note lasts as long "
+                     "as the recording); Off plays it like tape, shorter as it goes higher");
+    controls.choice (P::smpFormants, "Formants", { 768, 534, 80, 32 }, C::violet)
+        .setTooltip ("Sample Formants (with Keep Length): Keep holds a voice's character as it's pitched; Shift "
+                     "moves it with the pitch");
 }

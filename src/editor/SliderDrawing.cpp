@@ -60,13 +60,37 @@ namespace
     {
         return slider.getTextFromValue (slider.getValue());
     }
+
+    // The one place where a style and the text of its property meet.
+    constexpr std::pair<SliderStyle, const char*> styleNames[]{
+        { SliderStyle::planet, "planet" },
+        { SliderStyle::sun, "sun" },
+        { SliderStyle::comet, "comet" },
+        { SliderStyle::step, "step" },
+    };
 } // namespace
+
+void Look::setStyle (juce::Slider& slider, SliderStyle style)
+{
+    for (const auto& [named, name] : styleNames)
+        if (named == style)
+            slider.getProperties().set ("style", juce::String (name));
+}
+
+SliderStyle Look::styleOf (const juce::Slider& slider)
+{
+    const auto name = slider.getProperties()["style"].toString();
+    for (const auto& [style, styleName] : styleNames)
+        if (name == styleName)
+            return style;
+    return slider.isRotary() ? SliderStyle::planet : SliderStyle::comet;
+}
 
 void Look::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPosProportional, float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
 {
     const auto c = colourOf (slider, Colours::azure);
     const auto& props = slider.getProperties();
-    const bool sun = props["style"].toString() == "sun";
+    const bool sun = styleOf (slider) == SliderStyle::sun;
     const bool bipolar = (bool) props["bipolar"];
     const bool hovered = slider.isMouseOverOrDragging();
 
@@ -108,7 +132,7 @@ void Look::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int hei
 void Look::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float, float, juce::Slider::SliderStyle, juce::Slider& slider)
 {
     const auto c = colourOf (slider, Colours::gold);
-    const bool step = slider.getProperties()["style"].toString() == "step";
+    const bool step = styleOf (slider) == SliderStyle::step;
     const bool hovered = slider.isMouseOverOrDragging();
 
     const float cx = (float) x + (float) width * 0.5f;

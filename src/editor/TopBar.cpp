@@ -1,16 +1,14 @@
-// The top bar: the program list with previous and next, the patch-file
-// buttons, the Labels switch and the Volume knob.
-
-#include "editor/VespraContent.h"
+#include "editor/TopBar.h"
 
 #include "ParamIndex.h"
 #include "PluginProcessor.h"
+#include "editor/ControlFactory.h"
+#include "editor/FileDialogs.h"
 #include "editor/SaveTarget.h"
 
 namespace
 {
 using C = Space::Colours;
-namespace P = Vespra::ParamIndex;
 
 juce::String programItemText (int index, const juce::String& name)
 {
@@ -18,13 +16,14 @@ juce::String programItemText (int index, const juce::String& name)
 }
 } // namespace
 
-void VespraContent::buildTopBar()
+TopBar::TopBar (juce::Component& p, VespraProcessor& proc, ControlFactory& controls, FileDialogs& d)
+    : panel (p), processor (proc), dialogs (d)
 {
-    prevButton = button ("<", { 300, 14, 28, 26 }, C::ice);
-    nextButton = button (">", { 636, 14, 28, 26 }, C::ice);
+    controls.button (prevButton, { 300, 14, 28, 26 }, C::ice);
+    controls.button (nextButton, { 636, 14, 28, 26 }, C::ice);
 
     patchBox.setBounds (332, 13, 300, 28);
-    addAndMakeVisible (patchBox);
+    panel.addAndMakeVisible (patchBox);
     refreshPatchList();
     patchBox.onChange = [this]
     {
@@ -32,34 +31,34 @@ void VespraContent::buildTopBar()
         if (id >= 1 && id - 1 != processor.getCurrentProgram())
             processor.setCurrentProgram (id - 1);
     };
-    prevButton->onClick = [this]
+    prevButton.onClick = [this]
     { stepProgram (-1); };
-    nextButton->onClick = [this]
+    nextButton.onClick = [this]
     { stepProgram (1); };
 
-    auto* load = button ("Load", { 676, 14, 58, 26 }, C::ice);
-    auto* save = button ("Save", { 738, 14, 58, 26 }, C::ice);
-    load->setTooltip ("Load a patch file (.vespra)");
-    load->onClick = [this]
+    controls.button (loadButton, { 676, 14, 58, 26 }, C::ice);
+    controls.button (saveButton, { 738, 14, 58, 26 }, C::ice);
+    loadButton.setTooltip ("Load a patch file (.vespra)");
+    loadButton.onClick = [this]
     { openPatchLoader(); };
-    save->setTooltip ("Save the sound as a patch file (.vespra). The sample isn't included; save it from the sampler.");
-    save->onClick = [this]
+    saveButton.setTooltip ("Save the sound as a patch file (.vespra). The sample isn't included; save it from the sampler.");
+    saveButton.onClick = [this]
     { openPatchSaver(); };
 
-    labelsButton = button ("Labels", { 808, 14, 64, 26 }, C::gold);
-    labelsButton->setClickingTogglesState (true);
-    labelsButton->setToggleState (true, juce::dontSendNotification);
-    labelsButton->setTooltip ("Show or hide the section notes");
-    labelsButton->onClick = [this]
+    controls.button (labelsButton, { 808, 14, 64, 26 }, C::gold);
+    labelsButton.setClickingTogglesState (true);
+    labelsButton.setToggleState (true, juce::dontSendNotification);
+    labelsButton.setTooltip ("Show or hide the section notes");
+    labelsButton.onClick = [this]
     {
-        showLabels = labelsButton->getToggleState();
-        repaint();
+        showLabels = labelsButton.getToggleState();
+        panel.repaint();
     };
 
-    knob (P::volume, "Volume", { 1128, 2, 60, 54 }, C::gold, "sun", false);
+    controls.knob (Vespra::ParamIndex::volume, "Volume", { 1128, 2, 60, 54 }, C::gold, Space::SliderStyle::sun, false);
 }
 
-void VespraContent::refreshPatchList()
+void TopBar::refreshPatchList()
 {
     patchBox.clear (juce::dontSendNotification);
     for (int i = 0; i < processor.getNumPrograms(); ++i)
@@ -67,7 +66,19 @@ void VespraContent::refreshPatchList()
     patchBox.setSelectedId (processor.getCurrentProgram() + 1, juce::dontSendNotification);
 }
 
-void VespraContent::stepProgram (int delta)
+void TopBar::followProgram()
+{
+    const int current = processor.getCurrentProgram();
+    if (patchBox.getSelectedId() == current + 1)
+    {
+        const auto shown = patchBox.getText().fromFirstOccurrenceOf ("  ", false, false);
+        if (shown == processor.getProgramName (current))
+            return;
+    }
+    refreshPatchList();
+}
+
+void TopBar::stepProgram (int delta)
 {
     const int n = processor.getNumPrograms();
     if (n < 1)
@@ -77,36 +88,34 @@ void VespraContent::stepProgram (int delta)
     refreshPatchList();
 }
 
-void VespraContent::openPatchLoader()
+void TopBar::openPatchLoader()
 {
     const auto chooserFlags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
-    launchChooser ("Load a Vespra patch", {}, "*.vespra", chooserFlags, [this] (const juce::File& file)
-                   { loadPatch (file); });
+    dialogs.choose ("Load a Vespra patch", {}, "*.vespra", chooserFlags, [this] (const juce::File& file)
+                    { loadPatch (file); });
 }
 
-void VespraContent::loadPatch (const juce::File& file)
+void TopBar::loadPatch (const juce::File& file)
 {
     if (!processor.loadPatchFile (file))
-        showNotice ("That isn't a Vespra patch file.");
+        onNotice ("That isn't a Vespra patch file.");
     refreshPatchList();
 }
 
-void VespraContent::openPatchSaver()
+void TopBar::openPatchSaver()
 {
     const auto name = processor.getProgramName (processor.getCurrentProgram());
     const auto proposal = juce::File().getChildFile (SaveTarget::proposedName (name, "Vespra patch", ".vespra"));
     const auto chooserFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting;
-    launchChooser ("Save the patch", proposal, "*.vespra", chooserFlags, [this] (const juce::File& file)
-                   { savePatch (file); });
+    dialogs.choose ("Save the patch", proposal, "*.vespra", chooserFlags, [this] (const juce::File& file)
+                    { savePatch (file); });
 }
 
-void VespraContent::savePatch (const juce::File& chosen)
+void TopBar::savePatch (const juce::File& chosen)
 {
     const auto target = chosen.withFileExtension ("vespra");
-    const auto save = [this, target]
-    {
+    dialogs.saveWithConsent (chosen, target, [this, target]
+                             {
         if (!processor.savePatchFile (target))
-            showNotice ("Saving the patch failed.");
-    };
-    SaveTarget::saveWithConsent (*this, question, chosen, target, save);
+            onNotice ("Saving the patch failed."); });
 }

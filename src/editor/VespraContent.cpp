@@ -9,16 +9,20 @@ using C = Space::Colours;
 namespace P = Vespra::ParamIndex;
 
 constexpr int noticeDuration = 150; // timer ticks, about 5 s
-constexpr int twinkleCount = 60;
-constexpr int twinkleSeed = 66;
+constexpr float meterThreshold = 0.03f; // smaller meter moves are not redrawn
+constexpr float meterGain = 3.0f;
 } // namespace
 
 VespraContent::VespraContent (VespraProcessor& p)
-    : processor (p), keyboard (p.keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard)
+    : processor (p)
+    , controls (*this, p.apvts)
+    , keyboardComponent (p.keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard)
+    , fileDialogs (*this)
 {
     setLookAndFeel (&look);
     setSize (panelWidth, panelHeight);
 
+    // Children are added in the order made, so later ones lie above.
     buildTopBar();
 
     addSection ("OSC 1  HARMONICS", { 8, 60, 544, 128 }, C::crimson, 0, -1);
@@ -37,7 +41,7 @@ VespraContent::VespraContent (VespraProcessor& p)
     buildSequencer ({ 754, 328, 0, 0 }, 2, C::jade);
 
     addSection ("SAMPLER", { 8, 462, 544, 128 }, C::violet, 3, -1);
-    buildSampler (sections.back().area);
+    buildSampler (sectionList.back().area);
     buildSamplerControls();
     buildEnvelope ({ 558, 462, 0, 0 }, P::smpA, P::smpVel, C::violet, 3);
 
@@ -51,18 +55,61 @@ VespraContent::VespraContent (VespraProcessor& p)
     addSection ("ROUTING", { 868, 462, 324, 128 }, C::gold, -1, -1);
 
     buildKeyboard();
-    buildTwinkles();
-    startTimer (timerPeriodMs);
+    buildBackdrop();
+    wireTimer();
 }
 
 VespraContent::~VespraContent()
 {
-    stopTimer();
     setLookAndFeel (nullptr);
+}
+
+// The panel's 33 ms tick: animation time and twinkles, section meters and
+// step highlights, the voice count, the sky, the program list, finished
+// recordings, the Record button, the sample view and the notice count-down.
+// Each repaints only what changed.
+void VespraContent::wireTimer()
+{
+    panelTimer.onTick ([this]
+                       { backdropPart->advanceTwinkles(); });
+    panelTimer.onTick ([this]
+                       { followMeters(); });
+    panelTimer.onTick ([this]
+                       { followVoices(); });
+    panelTimer.onTick ([this]
+                       { backdropPart->collectSky(); });
+    // Meter glows and step lights repaint large parts of the panel many times
+    // a second; sliders drawn from cached pictures cost a copy there instead
+    // of their gradients. Each step of a resize would redraw every picture,
+    // so the sliders are cached only while the size has settled.
+    panelTimer.onTick ([this]
+                       { controls.setSlidersCached (backdropPart->isSettled()); });
+    panelTimer.onTick ([this]
+                       { topBarPart->followProgram(); });
+    panelTimer.onTick ([this]
+                       { samplerStripPart->followRecorder(); });
+    panelTimer.onTick ([this]
+                       { countDownNotice(); });
+    panelTimer.start();
+}
+
+void VespraContent::buildTopBar()
+{
+    topBarPart = std::make_unique<TopBar> (*this, processor, controls, fileDialogs);
+    topBarPart->onNotice = [this] (const juce::String& text)
+    { showNotice (text); };
+}
+
+void VespraContent::buildSampler (juce::Rectangle<int> area)
+{
+    samplerStripPart = std::make_unique<SamplerStrip> (*this, area, processor, controls, fileDialogs);
+    samplerStripPart->onNotice = [this] (const juce::String& text)
+    { showNotice (text); };
 }
 
 void VespraContent::buildKeyboard()
 {
+    auto& keyboard = keyboardComponent;
     keyboard.setBounds (8, 730, 1184, 62);
     keyboard.setColour (juce::MidiKeyboardComponent::whiteNoteColourId, juce::Colour (0xffd9def0));
     keyboard.setColour (juce::MidiKeyboardComponent::blackNoteColourId, juce::Colour (0xff10121e));
@@ -76,59 +123,68 @@ void VespraContent::buildKeyboard()
     addAndMakeVisible (keyboard);
 }
 
-void VespraContent::buildTwinkles()
+void VespraContent::buildBackdrop()
 {
-    // A fixed seed: the same sky on every panel.
-    juce::Random random (twinkleSeed);
-    twinkles.reserve (twinkleCount);
-    for (int i = 0; i < twinkleCount; ++i)
-    {
-        Twinkle t;
-        t.pos.x = random.nextFloat() * (float) panelWidth;
-        t.pos.y = random.nextFloat() * 725.0f;
-        t.size = random.nextFloat() * 1.1f + 0.7f;
-        t.speed = random.nextFloat() * 1.6f + 0.4f;
-        t.phase = random.nextFloat() * 6.28f;
-        t.colour = juce::Colour (0xffcfe0ff).interpolatedWith (juce::Colour (0xffffe2c0), random.nextFloat());
-        twinkles.push_back (t);
-    }
+    backdropPart = std::make_unique<Backdrop> (*this, nebulae(), [this] (juce::Graphics& g)
+                                               { paintDecorations (g); });
 }
 
-void VespraContent::addSection (const juce::String& title, juce::Rectangle<int> area, juce::Colour colour, int levelIndex, int stepIndex)
+std::vector<Space::Nebula> VespraContent::nebulae() const
 {
-    Section section;
-    section.title = title;
-    section.area = area;
-    section.colour = colour;
-    section.levelIndex = levelIndex;
-    section.stepIndex = stepIndex;
-    sections.push_back (section);
+    std::vector<Space::Nebula> list;
+    for (size_t k = 0; k < sectionList.size(); ++k)
+        list.push_back (Space::nebulaFor (sectionList[k].area, sectionList[k].colour, (int) k));
+    return list;
 }
 
 void VespraContent::showNotice (const juce::String& text)
 {
-    notice = text;
-    noticeTicks = noticeDuration;
+    noticeText = text;
+    noticeTicksLeft = noticeDuration;
     repaint (noticeStrip());
 }
 
-void VespraContent::launchChooser (const juce::String& title, const juce::File& initialFile, const juce::String& filter, int chooserFlags, std::function<void (const juce::File&)> onChosen)
+void VespraContent::countDownNotice()
 {
-    // The chooser lives in the panel: if the panel goes first, so does the
-    // dialog, and the callback never runs.
-    chooser = std::make_unique<juce::FileChooser> (title, initialFile, filter, true);
-    auto whenChosen = [onChosen = std::move (onChosen)] (const juce::FileChooser& fc)
-    {
-        const auto result = fc.getResult();
-        if (result != juce::File())
-            onChosen (result);
-    };
-    chooser->launchAsync (chooserFlags, std::move (whenChosen));
+    if (noticeTicksLeft > 0 && --noticeTicksLeft == 0)
+        repaint (noticeStrip());
 }
 
 juce::Rectangle<int> VespraContent::noticeStrip() const
 {
     return juce::Rectangle<int> (0, 44, panelWidth, 16).getIntersection (getLocalBounds());
+}
+
+void VespraContent::followMeters()
+{
+    const bool sounding = processor.activeVoices.load() >= 1;
+    for (size_t k = 0; k < sectionList.size(); ++k)
+    {
+        auto& section = sectionList[k];
+        if (section.levelIndex >= 0)
+        {
+            const float l = juce::jmin (meterGain * processor.sourceLevels[(size_t) section.levelIndex].load(), 1.0f);
+            if (std::abs (l - section.level) > meterThreshold)
+                showMeterLevel (k, l);
+        }
+
+        if (section.stepIndex >= 0)
+        {
+            const int s = sounding ? processor.shownSteps[(size_t) section.stepIndex].load() : -1;
+            if (s != section.step)
+            {
+                section.step = s;
+                repaint (section.area);
+            }
+        }
+    }
+}
+
+void VespraContent::showMeterLevel (size_t section, float level)
+{
+    auto& shown = sectionList[section];
+    shown.level = level;
+    repaint (meterArea (shown));
 }
 
 juce::Rectangle<int> VespraContent::meterArea (const Section& section) const
@@ -143,9 +199,13 @@ juce::Rectangle<int> VespraContent::meterArea (const Section& section) const
         .getIntersection (getLocalBounds());
 }
 
-juce::Rectangle<int> VespraContent::twinkleArea (const Twinkle& twinkle) const
+void VespraContent::followVoices()
 {
-    return Space::starBounds (twinkle.pos, twinkle.size)
-        .getSmallestIntegerContainer()
-        .getIntersection (getLocalBounds());
+    const int voices = processor.activeVoices.load();
+    if (voices != shownVoices)
+    {
+        shownVoices = voices;
+        if (topBarPart->labelsShown())
+            repaint (voicesArea());
+    }
 }

@@ -8,27 +8,11 @@ namespace
 using C = Space::Colours;
 using EditorTest::PanelFixture;
 
+using EditorTest::covers;
+using EditorTest::differences;
+
 struct PaintingTest : PanelFixture
 {
-    /** The pixels where two renders differ, as a list of rectangles. */
-    static juce::RectangleList<int> differences (const juce::Image& a, const juce::Image& b)
-    {
-        juce::RectangleList<int> changed;
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    changed.addWithoutMerging ({ x, y, 1, 1 });
-        return changed;
-    }
-
-    static bool covers (const juce::RectangleList<int>& area, const juce::RectangleList<int>& pixels)
-    {
-        for (const auto& p : pixels)
-            if (!area.containsRectangle (p))
-                return false;
-        return true;
-    }
-
     static int channelDistance (juce::Colour a, juce::Colour b)
     {
         return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue()));
@@ -55,42 +39,18 @@ struct PaintingTest : PanelFixture
 };
 } // namespace
 
-// The timer repaints each twinkle's square every tick: everything the
-// twinkles change between two moments must lie inside those squares.
-TEST_F (PaintingTest, TwinkleSquaresHoldEverythingTheTwinklesDraw)
-{
-    panel->time = 0.0;
-    const auto before = EditorTest::render (*panel);
-    panel->time = 1.7;
-    const auto after = EditorTest::render (*panel);
-
-    juce::RectangleList<int> squares;
-    for (const auto& t : panel->twinkles)
-        squares.add (panel->twinkleArea (t));
-
-    const auto changed = differences (before, after);
-    EXPECT_FALSE (changed.isEmpty());
-    EXPECT_TRUE (covers (squares, changed)) << "changed outside: " << changed.getBounds().toString();
-
-    // Squares of 4 x size either way, as first drawn up, miss the spike tips.
-    juce::RectangleList<int> small;
-    for (const auto& t : panel->twinkles)
-        small.add (juce::Rectangle<float> (8.0f * t.size, 8.0f * t.size).withCentre (t.pos).getSmallestIntegerContainer());
-    EXPECT_FALSE (covers (small, changed));
-}
-
 // A meter repaint must cover the whole glow, which reaches 0.55 x the
 // section's width from its centre, far past the section's frame.
 TEST_F (PaintingTest, MeterAreaHoldsTheWholeGlow)
 {
     for (const int k : { 0, 4, 10 })
     {
-        auto& section = panel->sections[(size_t) k];
-        section.level = 0.0f;
+        const auto& section = panel->sections()[(size_t) k];
+        panel->showMeterLevel ((size_t) k, 0.0f);
         const auto before = EditorTest::render (*panel);
-        section.level = 1.0f;
+        panel->showMeterLevel ((size_t) k, 1.0f);
         const auto after = EditorTest::render (*panel);
-        section.level = 0.0f;
+        panel->showMeterLevel ((size_t) k, 0.0f);
 
         const auto changed = differences (before, after);
         EXPECT_FALSE (changed.isEmpty());
@@ -109,7 +69,7 @@ TEST_F (PaintingTest, SectionOutlinesCarryTheSectionColour)
                                            : 2; };
     for (const auto& [k, colour] : { std::pair<int, juce::Colour>{ 0, C::crimson }, { 6, C::jade }, { 13, C::gold } })
     {
-        const auto area = panel->sections[(size_t) k].area;
+        const auto area = panel->sections()[(size_t) k].area;
         const auto strip = juce::Rectangle<int> (area.getX() + 150, area.getY(), 120, 1);
         const auto edge = EditorTest::meanColour (image, strip);
         const auto inside = EditorTest::meanColour (image, strip.translated (0, 3));
@@ -139,43 +99,6 @@ TEST_F (PaintingTest, SwitchOnIsLit)
     const auto on = EditorTest::meanColour (EditorTest::render (*panel), pill);
     EXPECT_GT (on.getBrightness(), off.getBrightness() + 0.15f);
     EXPECT_LT (EditorTest::hueDistance (on, C::gold), 0.05f);
-}
-
-TEST_F (PaintingTest, SkyIsCachedAtTheRenderScaleAndRepeatsExactly)
-{
-    panel->renderScale = 1.5f;
-    panel->background = {};
-    EditorTest::render (*panel);
-    ASSERT_FALSE (panel->background.isNull());
-    EXPECT_EQ (panel->background.getWidth(), 1800);
-    EXPECT_EQ (panel->background.getHeight(), 1200);
-
-    const auto first = panel->background;
-    panel->background = {};
-    EditorTest::render (*panel);
-    EXPECT_TRUE (differences (first, panel->background).isEmpty());
-}
-
-// After a scale change the old sky is drawn on (no paint waits for a build)
-// and the new one replaces it at a later tick.
-TEST_F (PaintingTest, NewScaleSkyIsBuiltWithoutBlockingPaint)
-{
-    EditorTest::render (*panel);
-    const auto first = panel->background;
-    ASSERT_EQ (first.getWidth(), 1200);
-
-    panel->renderScale = 1.5f;
-    EditorTest::render (*panel);
-    EXPECT_EQ (panel->background, first);
-    EXPECT_TRUE (panel->skyBuilder.isBusy());
-
-    for (int tick = 0; tick < 500 && panel->backgroundScale != 1.5f; ++tick)
-    {
-        juce::Thread::sleep (10);
-        panel->timerCallback();
-    }
-    EXPECT_EQ (panel->background.getWidth(), 1800);
-    EXPECT_FALSE (panel->skyBuilder.isBusy());
 }
 
 // Writes the render for a person to look at; VESPRA_WRITE_REFERENCE=1 makes it
@@ -246,7 +169,7 @@ TEST_F (PaintingTest, MakerLineInDim)
 TEST_F (PaintingTest, SectionTitlesInTheirColours)
 {
     const auto image = renderForText();
-    for (const auto& section : panel->sections)
+    for (const auto& section : panel->sections())
     {
         const auto strip = section.area.withHeight (18);
         const auto title = pixelsNear (image, pixels (strip), section.colour.brighter (0.5f), 3);
@@ -264,7 +187,8 @@ TEST_F (PaintingTest, NoticeShowsInGoldWhileItsTicksLast)
     EXPECT_GT (shown.getNumRectangles(), 100);
     EXPECT_TRUE (pixels (strip).contains (shown.getBounds())) << shown.getBounds().toString();
 
-    panel->noticeTicks = 0;
+    for (int tick = 0; tick < 150; ++tick)
+        panel->timer().tick();
     EXPECT_TRUE (pixelsNear (renderForText(), pixels (strip), C::gold).isEmpty());
 }
 
@@ -274,9 +198,11 @@ TEST_F (PaintingTest, NoticeShowsInGoldWhileItsTicksLast)
 TEST_F (PaintingTest, LabelsOffRemovesTheHelpNotesAndTheVoiceCount)
 {
     const juce::Rectangle<int> notesBox (880, 486, 302, 98);
-    panel->showLabels = true;
+    switchLabels (true);
     const auto on = renderForText();
-    panel->showLabels = false;
+    switchLabels (false);
+    // Only what the panel shows counts here, not the switch's own light.
+    panel->topBar().getLabelsButton().setToggleState (true, juce::dontSendNotification);
     const auto off = renderForText();
 
     const auto changed = differences (on, off);
@@ -302,49 +228,6 @@ TEST_F (PaintingTest, LabelsOffRemovesTheHelpNotesAndTheVoiceCount)
     EXPECT_LE (lines, 8);
 }
 
-// An idle panel copies its decorations from the cached backdrop; a panel
-// with a meter glowing draws them afresh. A glow too faint to draw (alpha
-// 0.35 x 0.002, below 0.001) switches the way without changing the picture,
-// so both ways must give the same pixels, at the sky's scale of 1 and 1.5,
-// on opaque and on alpha window images alike.
-TEST_F (PaintingTest, BackdropGivesTheSamePixelsAsDrawingAfresh)
-{
-    const auto render = [this] (juce::Image::PixelFormat format, float scale, juce::Rectangle<int> area)
-    {
-        juce::Image image (format, juce::roundToInt (1200.0f * scale), juce::roundToInt (800.0f * scale), true);
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        g.reduceClipRegion (area);
-        panel->paintEntireComponent (g, true);
-        return image;
-    };
-    const juce::Rectangle<int> whole (1200, 800), twinkle = panel->twinkleArea (panel->twinkles.front());
-
-    for (const float scale : { 1.0f, 1.5f })
-    {
-        panel->renderScale = scale;
-        panel->background = {};
-        for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
-            for (const bool labels : { true, false })
-            {
-                panel->showLabels = labels;
-                panel->sections[0].level = 0.0f;
-                // A whole-panel paint leaves the backdrop to a small one.
-                render (format, scale, whole);
-                EXPECT_TRUE (panel->backdrop.image.isNull() || panel->backdrop.labels != labels);
-                render (format, scale, twinkle);
-                ASSERT_FALSE (panel->backdrop.image.isNull());
-                EXPECT_EQ (panel->backdrop.labels, labels);
-                const auto fromBackdrop = render (format, scale, whole);
-
-                panel->sections[0].level = 0.002f;
-                const auto afresh = render (format, scale, whole);
-                EXPECT_TRUE (differences (fromBackdrop, afresh).isEmpty())
-                    << "scale " << scale << ", format " << (int) format << ", labels " << labels;
-            }
-    }
-}
-
 // The sequencer lines and their step glows are drawn after the fader
 // labels, the echo marks, the help notes and the voice count, which is the
 // same picture only while none of those lies under a line or a glow.
@@ -354,11 +237,11 @@ TEST_F (PaintingTest, SequencerLinesLieClearOfTheTexts)
     texts.add (VespraContent::voicesArea());
     texts.add ({ 808, 632, 14, 14 });
     texts.add ({ 808, 686, 14, 14 });
-    for (const auto& slider : panel->sliders)
+    for (const auto& slider : panel->sliders())
         if (slider->getSliderStyle() == juce::Slider::LinearVertical && slider->getProperties()["style"].toString() != "step")
             texts.add (slider->getBounds().withY (slider->getBottom()).withHeight (12));
 
-    for (const auto& row : panel->stepSliders)
+    for (const auto& row : panel->stepSliders())
     {
         const auto reach = row[0]->getBounds().getUnion (row[7]->getBounds()).expanded (22); // glow radius
         EXPECT_FALSE (texts.intersectsRectangle (reach)) << reach.toString();

@@ -34,6 +34,26 @@ inline juce::Image render (juce::Component& c, float scale = 1.0f)
     return image;
 }
 
+/** The pixels where two renders differ, as a list of rectangles. */
+inline juce::RectangleList<int> differences (const juce::Image& a, const juce::Image& b)
+{
+    juce::RectangleList<int> changed;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                changed.addWithoutMerging ({ x, y, 1, 1 });
+    return changed;
+}
+
+/** Whether area holds every one of pixels. */
+inline bool covers (const juce::RectangleList<int>& area, const juce::RectangleList<int>& pixels)
+{
+    for (const auto& p : pixels)
+        if (!area.containsRectangle (p))
+            return false;
+    return true;
+}
+
 /** Whether any pixel of image outside area differs from the background. */
 inline bool paintsOutside (const juce::Image& image, juce::Rectangle<int> area, juce::Colour background)
 {

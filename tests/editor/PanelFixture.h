@@ -39,9 +39,9 @@ struct PanelFixture : ::testing::Test
     {
         std::vector<double> sliderValues;
         std::vector<int> choices;
-        for (auto& s : panel->sliders)
+        for (auto& s : panel->sliders())
             sliderValues.push_back (s->getValue());
-        for (auto& c : panel->choiceControls)
+        for (auto& c : panel->choiceControls())
             choices.push_back (c->currentIndex());
 
         auto& p = param (index);
@@ -49,15 +49,15 @@ struct PanelFixture : ::testing::Test
         p.setValueNotifyingHost (before < 0.5f ? 1.0f : 0.0f);
 
         std::vector<Bound> found;
-        for (size_t i = 0; i < panel->sliders.size(); ++i)
-            if (panel->sliders[i]->getValue() != sliderValues[i])
+        for (size_t i = 0; i < panel->sliders().size(); ++i)
+            if (panel->sliders()[i]->getValue() != sliderValues[i])
             {
-                auto* s = panel->sliders[i].get();
+                auto* s = panel->sliders()[i].get();
                 found.push_back ({ s->getSliderStyle() == juce::Slider::LinearVertical ? Kind::fader : Kind::knob, s });
             }
-        for (size_t i = 0; i < panel->choiceControls.size(); ++i)
-            if (panel->choiceControls[i]->currentIndex() != choices[i])
-                found.push_back ({ Kind::choice, panel->choiceControls[i].get() });
+        for (size_t i = 0; i < panel->choiceControls().size(); ++i)
+            if (panel->choiceControls()[i]->currentIndex() != choices[i])
+                found.push_back ({ Kind::choice, panel->choiceControls()[i].get() });
 
         p.setValueNotifyingHost (before);
         return found;
@@ -70,6 +70,9 @@ struct PanelFixture : ::testing::Test
         EXPECT_EQ (found.size(), 1u) << "parameter " << index;
         return found.empty() ? Bound{ Kind::knob, nullptr } : found.front();
     }
+
+    /** Switches the Labels button on or off, as a click does. */
+    void switchLabels (bool on) { panel->topBar().getLabelsButton().setToggleState (on, juce::sendNotificationSync); }
 
     juce::Slider& sliderOf (int index) { return *dynamic_cast<juce::Slider*> (controlOf (index).control); }
     ChoiceControl& choiceOf (int index) { return *dynamic_cast<ChoiceControl*> (controlOf (index).control); }

@@ -29,7 +29,7 @@ struct SampleViewTest : EditorTest::PanelFixture
 {
     void SetUp() override { ASSERT_TRUE (folder.getFile().createDirectory()); }
 
-    SampleView& view() { return *panel->sampleView; }
+    SampleView& view() { return panel->samplerStrip().getSampleView(); }
 
     juce::File wavFile (const juce::String& name)
     {
@@ -75,7 +75,7 @@ TEST_F (SampleViewTest, DroppedWavFileBecomesTheSample)
         EXPECT_NEAR (high, 0.5f, 0.01f);
         EXPECT_NEAR (low, -0.5f, 0.01f);
     }
-    EXPECT_EQ (panel->noticeTicks, 0);
+    EXPECT_EQ (panel->noticeTicks(), 0);
 }
 
 TEST_F (SampleViewTest, OnlyTheFirstDroppedFileIsTried)
@@ -88,8 +88,8 @@ TEST_F (SampleViewTest, OnlyTheFirstDroppedFileIsTried)
     EXPECT_TRUE (view().isInterestedInFileDrag (files));
     view().filesDropped (files, 10, 10);
     EXPECT_EQ (processor.currentSample(), nullptr);
-    EXPECT_EQ (panel->notice, "Vespra can't read notes.txt.");
-    EXPECT_EQ (panel->noticeTicks, 150);
+    EXPECT_EQ (panel->notice(), "Vespra can't read notes.txt.");
+    EXPECT_EQ (panel->noticeTicks(), 150);
 }
 
 TEST_F (SampleViewTest, TakesDragsOfFilesWithSoundExtensionsOnly)

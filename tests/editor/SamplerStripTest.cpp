@@ -15,17 +15,19 @@ struct SamplerStripTest : EditorTest::PanelFixture
         processor.prepareToPlay (44100.0, 512);
     }
 
+    SamplerStrip& strip() { return panel->samplerStrip(); }
+
     /** The strip's button with this text (the top bar has its own Load and Save). */
     juce::TextButton& stripButton (const juce::String& text)
     {
-        for (auto& b : panel->buttons)
-            if (b->getButtonText() == text && b->getY() > 500)
+        for (auto* child : panel->getChildren())
+            if (auto* b = dynamic_cast<juce::TextButton*> (child); b != nullptr && b->getButtonText() == text && b->getY() > 500)
                 return *b;
         ADD_FAILURE() << "no strip button " << text;
-        return *panel->buttons.front();
+        return strip().getRecordButton();
     }
 
-    void pressRecord() { panel->recordButton->onClick(); }
+    void pressRecord() { strip().getRecordButton().onClick(); }
 
     Vespra::SampleData::Ptr tone()
     {
@@ -38,7 +40,8 @@ struct SamplerStripTest : EditorTest::PanelFixture
         return s;
     }
 
-    bool asking() const { return panel->question != nullptr && panel->question->isVisible(); }
+    ReplaceQuestion* question() { return panel->dialogs().getQuestion(); }
+    bool asking() { return question() != nullptr && question()->isVisible(); }
 
     juce::TemporaryFile folder;
 };
@@ -61,16 +64,16 @@ TEST_F (SamplerStripTest, ButtonsSitUnderTheViewWithTheirTooltips)
         EXPECT_EQ (b.getBounds(), bounds) << text;
         EXPECT_EQ (b.getTooltip(), tooltip) << text;
     }
-    EXPECT_TRUE (panel->waitButton->getToggleState());
-    EXPECT_TRUE (panel->waitButton->getClickingTogglesState());
+    EXPECT_TRUE (strip().getWaitButton().getToggleState());
+    EXPECT_TRUE (strip().getWaitButton().getClickingTogglesState());
 }
 
 TEST_F (SamplerStripTest, SaveWithNoSampleOpensNoDialog)
 {
     ASSERT_EQ (processor.currentSample(), nullptr);
     stripButton ("Save").onClick();
-    EXPECT_EQ (panel->notice, "There's no sample to save yet.");
-    EXPECT_EQ (panel->chooser, nullptr);
+    EXPECT_EQ (panel->notice(), "There's no sample to save yet.");
+    EXPECT_FALSE (panel->dialogs().hasChooser());
 }
 
 TEST_F (SamplerStripTest, RecordWithWaitArmsAndPressingAgainCancels)
@@ -78,18 +81,18 @@ TEST_F (SamplerStripTest, RecordWithWaitArmsAndPressingAgainCancels)
     pressRecord();
     EXPECT_EQ (processor.recorder.state.load(), Recorder::Armed);
     EXPECT_EQ (processor.recorder.source.load(), Recorder::Resample);
-    EXPECT_EQ (panel->recordButton->getButtonText(), "Stop");
-    EXPECT_TRUE (panel->recordButton->getToggleState());
+    EXPECT_EQ (strip().getRecordButton().getButtonText(), "Stop");
+    EXPECT_TRUE (strip().getRecordButton().getToggleState());
 
     pressRecord();
     EXPECT_EQ (processor.recorder.state.load(), Recorder::Idle);
-    EXPECT_EQ (panel->recordButton->getButtonText(), "Record");
-    EXPECT_FALSE (panel->recordButton->getToggleState());
+    EXPECT_EQ (strip().getRecordButton().getButtonText(), "Record");
+    EXPECT_FALSE (strip().getRecordButton().getToggleState());
 }
 
 TEST_F (SamplerStripTest, StopOnlyAsksTheAudioThreadToEndTheTake)
 {
-    panel->waitButton->setToggleState (false, juce::dontSendNotification);
+    strip().getWaitButton().setToggleState (false, juce::dontSendNotification);
     pressRecord();
     EXPECT_EQ (processor.recorder.state.load(), Recorder::Recording);
     EXPECT_FALSE (processor.recorder.stopRequest.load());
@@ -97,7 +100,7 @@ TEST_F (SamplerStripTest, StopOnlyAsksTheAudioThreadToEndTheTake)
     pressRecord();
     EXPECT_TRUE (processor.recorder.stopRequest.load());
     EXPECT_EQ (processor.recorder.state.load(), Recorder::Recording);
-    EXPECT_EQ (panel->recordButton->getButtonText(), "Stop");
+    EXPECT_EQ (strip().getRecordButton().getButtonText(), "Stop");
 }
 
 // A take that the timer has not collected yet is kept when Record is pressed.
@@ -113,15 +116,15 @@ TEST_F (SamplerStripTest, RecordWhileATakeWaitsCollectsItFirst)
     EXPECT_EQ (processor.recorder.state.load(), Recorder::Armed);
     EXPECT_EQ (processor.recorder.written.load(), 0);
     EXPECT_EQ (processor.recorder.source.load(), Recorder::Resample);
-    EXPECT_EQ (panel->recordCount, 1);
+    EXPECT_EQ (strip().getRecordCount(), 1);
 }
 
 TEST_F (SamplerStripTest, InputWithoutAnInputBusWarnsButStaysOnInput)
 {
-    auto& source = *panel->sourceButton;
+    auto& source = strip().getSourceButton();
     source.onClick();
     EXPECT_EQ (source.getButtonText(), "Input");
-    EXPECT_EQ (panel->noticeTicks, 0) << "the input bus is there";
+    EXPECT_EQ (panel->noticeTicks(), 0) << "the input bus is there";
 
     source.onClick();
     EXPECT_EQ (source.getButtonText(), "Resample");
@@ -129,9 +132,9 @@ TEST_F (SamplerStripTest, InputWithoutAnInputBusWarnsButStaysOnInput)
     ASSERT_TRUE (processor.getBus (true, 0)->enable (false));
     source.onClick();
     EXPECT_EQ (source.getButtonText(), "Input");
-    EXPECT_EQ (panel->notice, noInput);
+    EXPECT_EQ (panel->notice(), noInput);
 
-    panel->waitButton->setToggleState (false, juce::dontSendNotification);
+    strip().getWaitButton().setToggleState (false, juce::dontSendNotification);
     pressRecord();
     EXPECT_EQ (processor.recorder.source.load(), Recorder::Input);
 }
@@ -149,9 +152,9 @@ TEST_F (SamplerStripTest, SaveWritesTheFormatItsExtensionNames)
     const auto sample = tone();
     for (const auto& [chosen, written, format] : table)
     {
-        panel->saveSample (sample, folder.getFile().getChildFile (chosen));
+        strip().saveSample (sample, folder.getFile().getChildFile (chosen));
         const auto file = folder.getFile().getChildFile (written);
-        EXPECT_EQ (panel->notice, "Saved " + juce::String (written)) << chosen;
+        EXPECT_EQ (panel->notice(), "Saved " + juce::String (written)) << chosen;
         std::unique_ptr<juce::AudioFormatReader> reader (Vespra::SampleFiles::formats().createReaderFor (file));
         ASSERT_NE (reader, nullptr) << written;
         EXPECT_EQ (reader->getFormatName(), format);
@@ -169,22 +172,22 @@ TEST_F (SamplerStripTest, SaveAsksBeforeReplacingAFileTheDialogDidNotAskAbout)
     existing.replaceWithText ("keep me");
     const auto chosen = folder.getFile().getChildFile ("take.mp3");
 
-    panel->saveSample (tone(), chosen);
+    strip().saveSample (tone(), chosen);
     ASSERT_TRUE (asking());
-    EXPECT_EQ (panel->question->getParentComponent(), panel.get());
-    EXPECT_TRUE (panel->question->getMessage().startsWith ("take.wav already exists"));
-    panel->question->cancelButton.onClick();
+    EXPECT_EQ (question()->getParentComponent(), panel.get());
+    EXPECT_TRUE (question()->getMessage().startsWith ("take.wav already exists"));
+    question()->cancelButton.onClick();
     EXPECT_EQ (existing.loadFileAsString(), "keep me");
-    EXPECT_EQ (panel->noticeTicks, 0);
+    EXPECT_EQ (panel->noticeTicks(), 0);
 
-    panel->saveSample (tone(), chosen);
-    panel->question->replaceButton.onClick();
+    strip().saveSample (tone(), chosen);
+    question()->replaceButton.onClick();
     EXPECT_FALSE (asking());
-    EXPECT_EQ (panel->notice, "Saved take.wav");
+    EXPECT_EQ (panel->notice(), "Saved take.wav");
     EXPECT_NE (existing.loadFileAsString(), "keep me");
 
     // The panel may close with a question open.
-    panel->saveSample (tone(), chosen);
+    strip().saveSample (tone(), chosen);
     ASSERT_TRUE (asking());
     panel.reset();
 }
@@ -192,19 +195,19 @@ TEST_F (SamplerStripTest, SaveAsksBeforeReplacingAFileTheDialogDidNotAskAbout)
 TEST_F (SamplerStripTest, FailedSaveShowsWhyAndLoadFailureKeepsTheSample)
 {
     const auto nowhere = folder.getFile().getChildFile ("missing/take.wav");
-    panel->saveSample (tone(), nowhere);
-    EXPECT_EQ (panel->notice, "Vespra can't write to " + nowhere.getFullPathName() + ".");
+    strip().saveSample (tone(), nowhere);
+    EXPECT_EQ (panel->notice(), "Vespra can't write to " + nowhere.getFullPathName() + ".");
 
     const auto good = folder.getFile().getChildFile ("good.wav");
-    panel->saveSample (tone(), good);
-    panel->loadSound (good);
+    strip().saveSample (tone(), good);
+    strip().loadSound (good);
     const auto loaded = processor.currentSample();
     ASSERT_NE (loaded, nullptr);
-    EXPECT_FALSE (panel->sampleView->getPeaks().empty());
+    EXPECT_FALSE (strip().getSampleView().getPeaks().empty());
 
     const auto bad = folder.getFile().getChildFile ("bad.wav");
     bad.replaceWithText ("RIFF but not really");
-    panel->loadSound (bad);
-    EXPECT_EQ (panel->notice, "Vespra can't read bad.wav.");
+    strip().loadSound (bad);
+    EXPECT_EQ (panel->notice(), "Vespra can't read bad.wav.");
     EXPECT_EQ (processor.currentSample(), loaded);
 }

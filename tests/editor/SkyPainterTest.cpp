@@ -37,13 +37,12 @@ juce::Colour pixelAt (const juce::Image& image, juce::Point<float> p)
 
 struct SkyTest : EditorTest::PanelFixture
 {
-    /** The sky exactly as the panel caches it at 1x. */
+    /** The sky exactly as a new panel caches it at 1x. */
     juce::Image panelSky()
     {
-        panel->renderScale = 1.0f;
-        panel->background = {};
+        EXPECT_EQ (panel->backdrop().getRenderScale(), 1.0f);
         EditorTest::render (*panel);
-        return panel->background;
+        return panel->backdrop().getBackground();
     }
 };
 } // namespace
@@ -108,7 +107,7 @@ TEST_F (SkyTest, IceGlowHasItsWarmCoreBesideTheTitle)
     EXPECT_GT (core.getGreen(), core.getBlue());
 
     // Beyond the core's radius of 21 only the faint ice glow is left.
-    EXPECT_LT (panel->background.getPixelAt (262 + 40, 28).getBrightness(), 0.25f);
+    EXPECT_LT (panel->backdrop().getBackground().getPixelAt (262 + 40, 28).getBrightness(), 0.25f);
 }
 
 // The field stars and the bright stars go on with the band's generator,
@@ -152,10 +151,10 @@ TEST_F (SkyTest, BrightStarsContinueTheSkyGenerator)
 TEST_F (SkyTest, OtherScaleGivesTheSameSky)
 {
     const auto one = panelSky();
-    panel->renderScale = 2.0f;
-    panel->background = {};
-    EditorTest::render (*panel);
-    const auto two = panel->background;
+    VespraContent other (processor);
+    other.setRenderScale (2.0f);
+    EditorTest::render (other);
+    const auto two = other.backdrop().getBackground();
     ASSERT_EQ (two.getWidth(), 2400);
 
     double difference = 0.0;

@@ -110,6 +110,32 @@ TEST_F (KnobFixture, CaptionShowsTheLabelUnderTheKnob)
     EXPECT_TRUE (EditorTest::paintsOutside (knobAt (0.5f), body, juce::Colours::transparentBlack));
 }
 
+// The style travels in the property "style" under its name; a slider
+// without one (or with a name of no style) is a planet when it is a knob
+// and a comet when it is a fader.
+TEST (SliderStyleTest, StyleIsKeptUnderItsNameInTheProperty)
+{
+    using Space::Look;
+    using Style = Space::SliderStyle;
+    const std::pair<Style, const char*> table[]{ { Style::planet, "planet" }, { Style::sun, "sun" }, { Style::comet, "comet" }, { Style::step, "step" } };
+    for (const auto& [style, name] : table)
+    {
+        juce::Slider slider;
+        Look::setStyle (slider, style);
+        EXPECT_EQ (slider.getProperties()["style"].toString(), name);
+        EXPECT_EQ (Look::styleOf (slider), style) << name;
+    }
+
+    juce::Slider knob (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
+    juce::Slider fader (juce::Slider::LinearVertical, juce::Slider::NoTextBox);
+    EXPECT_EQ (Look::styleOf (knob), Style::planet);
+    EXPECT_EQ (Look::styleOf (fader), Style::comet);
+    knob.getProperties().set ("style", "moon");
+    fader.getProperties().set ("style", "Step");
+    EXPECT_EQ (Look::styleOf (knob), Style::planet);
+    EXPECT_EQ (Look::styleOf (fader), Style::comet);
+}
+
 namespace
 {
 juce::Image faderAt (juce::Slider& slider, float sliderPos)

@@ -30,8 +30,9 @@ juce::RectangleList<int> twinkleSquares (juce::Point<int> editor, float scale)
     VespraProcessor processor;
     VespraContent panel (processor);
     juce::RectangleList<int> squares;
-    for (const auto& twinkle : panel.twinkles)
-        squares.add (panel.twinkleArea (twinkle).transformedBy (juce::AffineTransform::scale (scale)) + editor);
+    const auto& backdrop = panel.backdrop();
+    for (const VespraContent::Twinkle& twinkle : backdrop.getTwinkles())
+        squares.add (backdrop.twinkleArea (twinkle).transformedBy (juce::AffineTransform::scale (scale)) + editor);
     return squares;
 }
 } // namespace

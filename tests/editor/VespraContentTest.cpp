@@ -36,21 +36,24 @@ void click (juce::Button& b)
 TEST_F (ContentTest, PanelHoldsTheControlsOfEveryKind)
 {
     int knobs = 0, faders = 0;
-    for (auto& s : panel->sliders)
+    for (auto& s : panel->sliders())
         (s->getSliderStyle() == juce::Slider::RotaryHorizontalVerticalDrag ? knobs : faders)++;
     EXPECT_EQ (knobs, 71);
     EXPECT_EQ (faders, 40);
-    EXPECT_EQ (panel->attachments.size(), panel->sliders.size());
-    EXPECT_EQ (panel->choiceControls.size(), 25u);
+    EXPECT_EQ (panel->controlFactory().getNumAttachments(), panel->sliders().size());
+    EXPECT_EQ (panel->choiceControls().size(), 25u);
 
+    // The buttons lie on the panel in the order made.
     juce::StringArray texts;
-    for (auto& b : panel->buttons)
-        texts.add (b->getButtonText());
+    for (auto* child : panel->getChildren())
+        if (auto* b = dynamic_cast<juce::TextButton*> (child))
+            texts.add (b->getButtonText());
     EXPECT_EQ (texts.joinIntoString ("|"), "<|>|Load|Save|Labels|Load|Save|Resample|Wait|Record");
-    EXPECT_EQ (panel->patchBox.getParentComponent(), panel.get());
-    EXPECT_EQ (panel->patchBox.getNumItems(), processor.getNumPrograms());
+    auto& patchBox = panel->topBar().getPatchBox();
+    EXPECT_EQ (patchBox.getParentComponent(), panel.get());
+    EXPECT_EQ (patchBox.getNumItems(), processor.getNumPrograms());
 
-    EXPECT_EQ (panel->sections.size(), 16u);
+    EXPECT_EQ (panel->sections().size(), 16u);
     EXPECT_EQ (panel->getBounds(), juce::Rectangle<int> (0, 0, 1200, 800));
 }
 
@@ -208,8 +211,8 @@ TEST_F (ContentTest, StepSlidersAreTheSequencerFaders)
 {
     for (int n = 0; n < 3; ++n)
         for (int i = 0; i < 8; ++i)
-            EXPECT_EQ (panel->stepSliders[n][i], &sliderOf (55 + 14 * n + i));
-    EXPECT_EQ (panel->stepSliders[1][7]->getBounds(), juce::Rectangle<int> (972, 214, 30, 100));
+            EXPECT_EQ (panel->stepSliders()[(size_t) n][(size_t) i], &sliderOf (55 + 14 * n + i));
+    EXPECT_EQ (panel->stepSliders()[1][7]->getBounds(), juce::Rectangle<int> (972, 214, 30, 100));
 }
 
 TEST_F (ContentTest, FourChoiceTooltipsAreReplaced)
@@ -272,60 +275,43 @@ TEST_F (ContentTest, SectionsAreListedInPaintingOrder)
 {
     const char* const titles[]{ "OSC 1  HARMONICS", "ENV 1", "SEQUENCER 1  > OSC 1", "OSC 2  FM", "ENV 2", "SEQUENCER 2  > OSC 2", "OSC 3  NOISE TONES", "ENV 3", "SEQUENCER 3  > OSC 3", "SAMPLER", "SAMPLE ENV", "CHORUS 1  LEFT", "CHORUS 2  RIGHT", "ECHO", "PITCH", "ROUTING" };
     for (size_t k = 0; k < 16; ++k)
-        EXPECT_EQ (panel->sections[k].title, titles[k]);
+        EXPECT_EQ (panel->sections()[k].title, titles[k]);
 
-    const auto& env1 = panel->sections[1];
+    const auto& env1 = panel->sections()[1];
     EXPECT_EQ (env1.area, juce::Rectangle<int> (558, 60, 190, 128));
     EXPECT_EQ (env1.colour, C::crimson.interpolatedWith (C::gold, 0.25f));
     EXPECT_EQ (env1.levelIndex, 0);
-    EXPECT_EQ (panel->sections[8].stepIndex, 2);
-    EXPECT_EQ (panel->sections[12].colour, C::teal.interpolatedWith (C::azure, 0.4f));
-    EXPECT_EQ (panel->sections[15].area, juce::Rectangle<int> (868, 462, 324, 128));
-}
-
-TEST_F (ContentTest, TwoPanelsHaveTheSameTwinkles)
-{
-    VespraContent other (processor);
-    ASSERT_EQ (panel->twinkles.size(), 60u);
-    for (size_t i = 0; i < 60; ++i)
-    {
-        const auto& a = panel->twinkles[i];
-        const auto& b = other.twinkles[i];
-        EXPECT_EQ (a.pos, b.pos);
-        EXPECT_EQ (a.size, b.size);
-        EXPECT_EQ (a.speed, b.speed);
-        EXPECT_EQ (a.phase, b.phase);
-        EXPECT_EQ (a.colour, b.colour);
-        EXPECT_TRUE (a.pos.y < 725.0f && a.size >= 0.7f && a.size < 1.8f);
-    }
+    EXPECT_EQ (panel->sections()[8].stepIndex, 2);
+    EXPECT_EQ (panel->sections()[12].colour, C::teal.interpolatedWith (C::azure, 0.4f));
+    EXPECT_EQ (panel->sections()[15].area, juce::Rectangle<int> (868, 462, 324, 128));
 }
 
 TEST_F (ContentTest, MetersFollowTheSourceLevelsAboveTheThreshold)
 {
     processor.sourceLevels[1].store (0.2f);
-    panel->timerCallback();
-    EXPECT_FLOAT_EQ (panel->sections[3].level, 0.6f); // OSC 2
-    EXPECT_FLOAT_EQ (panel->sections[4].level, 0.6f); // ENV 2
+    panel->timer().tick();
+    EXPECT_FLOAT_EQ (panel->sections()[3].level, 0.6f); // OSC 2
+    EXPECT_FLOAT_EQ (panel->sections()[4].level, 0.6f); // ENV 2
 
     processor.sourceLevels[1].store (0.205f); // moves the meter by 0.015 only
-    panel->timerCallback();
-    EXPECT_FLOAT_EQ (panel->sections[3].level, 0.6f);
+    panel->timer().tick();
+    EXPECT_FLOAT_EQ (panel->sections()[3].level, 0.6f);
 
     processor.sourceLevels[1].store (0.9f);
-    panel->timerCallback();
-    EXPECT_FLOAT_EQ (panel->sections[3].level, 1.0f);
+    panel->timer().tick();
+    EXPECT_FLOAT_EQ (panel->sections()[3].level, 1.0f);
 }
 
 TEST_F (ContentTest, StepsLightOnlyWhileAVoiceSounds)
 {
     processor.shownSteps[0].store (5);
-    panel->timerCallback();
-    EXPECT_EQ (panel->sections[2].step, -1);
+    panel->timer().tick();
+    EXPECT_EQ (panel->sections()[2].step, -1);
 
     processor.activeVoices.store (1);
-    panel->timerCallback();
-    EXPECT_EQ (panel->sections[2].step, 5);
-    EXPECT_EQ (panel->sections[5].step, processor.shownSteps[1].load());
+    panel->timer().tick();
+    EXPECT_EQ (panel->sections()[2].step, 5);
+    EXPECT_EQ (panel->sections()[5].step, processor.shownSteps[1].load());
 }
 
 // The voice count is painted by the panel, not a child: the tick must notice
@@ -333,58 +319,61 @@ TEST_F (ContentTest, StepsLightOnlyWhileAVoiceSounds)
 TEST_F (ContentTest, VoiceCountIsFollowedEveryTick)
 {
     processor.activeVoices.store (5);
-    panel->timerCallback();
-    EXPECT_EQ (panel->voicesShown, 5);
+    panel->timer().tick();
+    EXPECT_EQ (panel->voicesShown(), 5);
     processor.activeVoices.store (0);
-    panel->timerCallback();
-    EXPECT_EQ (panel->voicesShown, 0);
+    panel->timer().tick();
+    EXPECT_EQ (panel->voicesShown(), 0);
 }
 
 TEST_F (ContentTest, NoticeLastsOneHundredFiftyTicks)
 {
     panel->showNotice ("Saved take.wav");
     for (int tick = 1; tick < 150; ++tick)
-        panel->timerCallback();
-    EXPECT_EQ (panel->noticeTicks, 1);
-    panel->timerCallback();
-    EXPECT_EQ (panel->noticeTicks, 0);
-    EXPECT_NEAR (panel->time, 150.0 / 30.0, 1.0e-9);
+        panel->timer().tick();
+    EXPECT_EQ (panel->noticeTicks(), 1);
+    panel->timer().tick();
+    EXPECT_EQ (panel->noticeTicks(), 0);
+    EXPECT_NEAR (panel->backdrop().getTime(), 150.0 / 30.0, 1.0e-9);
 }
 
 TEST_F (ContentTest, LabelsSwitchHidesTheNotes)
 {
-    EXPECT_TRUE (panel->showLabels);
-    EXPECT_TRUE (panel->labelsButton->getToggleState());
-    click (*panel->labelsButton);
-    EXPECT_FALSE (panel->labelsButton->getToggleState());
-    EXPECT_FALSE (panel->showLabels);
-    click (*panel->labelsButton);
-    EXPECT_TRUE (panel->showLabels);
+    auto& topBar = panel->topBar();
+    EXPECT_TRUE (topBar.labelsShown());
+    EXPECT_TRUE (topBar.getLabelsButton().getToggleState());
+    click (topBar.getLabelsButton());
+    EXPECT_FALSE (topBar.getLabelsButton().getToggleState());
+    EXPECT_FALSE (topBar.labelsShown());
+    click (topBar.getLabelsButton());
+    EXPECT_TRUE (topBar.labelsShown());
 }
 
 TEST_F (ContentTest, ProgramButtonsWrapAround)
 {
+    // The factory bank is compiled in: a panel without it is a broken build.
     const int n = processor.getNumPrograms();
-    if (n < 2)
-        GTEST_SKIP() << "needs the factory bank";
+    ASSERT_GE (n, 2);
+    auto& topBar = panel->topBar();
     processor.setCurrentProgram (0);
-    click (*panel->prevButton);
+    click (topBar.getPrevButton());
     EXPECT_EQ (processor.getCurrentProgram(), n - 1);
-    EXPECT_EQ (panel->patchBox.getSelectedId(), n);
-    EXPECT_TRUE (panel->patchBox.getText().startsWith (juce::String (n).paddedLeft ('0', 3) + "  "));
+    EXPECT_EQ (topBar.getPatchBox().getSelectedId(), n);
+    EXPECT_TRUE (topBar.getPatchBox().getText().startsWith (juce::String (n).paddedLeft ('0', 3) + "  "));
 
-    click (*panel->nextButton);
+    click (topBar.getNextButton());
     EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_EQ (panel->patchBox.getText(), "001  " + processor.getProgramName (0));
+    EXPECT_EQ (topBar.getPatchBox().getText(), "001  " + processor.getProgramName (0));
 }
 
 TEST_F (ContentTest, KeyboardStartsAtC1WithNarrowKeys)
 {
-    EXPECT_EQ (panel->keyboard.getBounds(), juce::Rectangle<int> (8, 730, 1184, 62));
+    const auto& keyboard = panel->keyboard();
+    EXPECT_EQ (keyboard.getBounds(), juce::Rectangle<int> (8, 730, 1184, 62));
     // Asked for 24; the framework keeps the keys filling the width, which at
     // 17 units a white key over 1184 units starts the keyboard lower.
-    EXPECT_LE (panel->keyboard.getLowestVisibleKey(), 24);
-    EXPECT_EQ (panel->keyboard.getRangeEnd(), 127);
-    EXPECT_FLOAT_EQ (panel->keyboard.getKeyWidth(), 17.0f);
-    EXPECT_EQ (panel->keyboard.findColour (juce::MidiKeyboardComponent::keyDownOverlayColourId).getAlpha(), 0xb2);
+    EXPECT_LE (keyboard.getLowestVisibleKey(), 24);
+    EXPECT_EQ (keyboard.getRangeEnd(), 127);
+    EXPECT_FLOAT_EQ (keyboard.getKeyWidth(), 17.0f);
+    EXPECT_EQ (keyboard.findColour (juce::MidiKeyboardComponent::keyDownOverlayColourId).getAlpha(), 0xb2);
 }
