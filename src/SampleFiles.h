@@ -1,22 +1,11 @@
 #pragma once
 
+#include "engine/sampler/SampleData.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 namespace Vespra
 {
-/** A sound for the sampler: one or two channels of float frames. Complete
-    before it is published to the audio thread and never changed afterwards. */
-struct SampleData : juce::ReferenceCountedObject
-{
-    using Ptr = juce::ReferenceCountedObjectPtr<SampleData>;
-
-    juce::AudioBuffer<float> buffer; // never longer than 60 seconds
-    double sampleRate = 44100.0;
-    juce::String name;
-    juce::String path; // empty for recordings
-    float normGain = 1.0f;
-};
-
 /** Sound files in and out of the sampler. Message thread (or the host's state
     thread); never the audio thread. No function throws: failures come back as
     a null sample or false, with the text to show in `error`. */
