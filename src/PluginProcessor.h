@@ -3,6 +3,7 @@
 #include "Banks.h"
 #include "Params.h"
 #include "SampleFiles.h"
+#include "SampleHandOver.h"
 #include "engine/Engine.h"
 #include "engine/Settings.h"
 #include "engine/clocks/SequencerClocks.h"
@@ -15,7 +16,6 @@
 
 #include <array>
 #include <atomic>
-#include <mutex>
 
 /** The plug-in processor: owner of the parameters, the factory patches, the
     engine, the sample hand-over and the recorder. */
@@ -94,14 +94,6 @@ public:
     std::atomic<bool> fadeRequest{ false };
 
 private:
-    /** A replaced sample kept alive until the audio thread can no longer use it. */
-    struct Retired
-    {
-        Vespra::SampleData::Ptr sample;
-        int64_t block = 0;
-        int ticks = 0;
-    };
-
     void timerCallback() override;
 
     // Audio thread: the steps of processBlock.
@@ -120,12 +112,7 @@ private:
     juce::AudioBuffer<float> busBuffer; // bus L feeds Chorus 1, bus R Chorus 2
     juce::AudioBuffer<float> inputCopy;
 
-    // sample and retired are changed by the message thread and, during a state
-    // restore, by the host's thread; the audio thread only reads audioSample.
-    mutable std::mutex sampleLock;
-    Vespra::SampleData::Ptr sample;
-    std::vector<Retired> retired;
-    std::atomic<Vespra::SampleData*> audioSample{ nullptr };
+    Vespra::SampleHandOver sampleHandOver{ blocksDone };
 
     double sampleRate = 44100.0;
     float pitchBend = 0.0f; // octaves; the last bend received, kept across blocks
