@@ -1,8 +1,15 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "engine/sampler/SampleData.h"
 
-class VespraProcessor;
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <optional>
+
+namespace juce
+{
+class AudioProcessorValueTreeState;
+}
 
 namespace Vespra
 {
@@ -16,15 +23,28 @@ namespace Vespra
     practice), never on the audio thread. */
 namespace HostState
 {
-    /** Replaces destination with the processor's state. */
-    void write (VespraProcessor& processor, juce::MemoryBlock& destination);
+    /** What a state block carries. */
+    struct Contents
+    {
+        juce::ValueTree parameters; // the parameter tree's state: one PARAM child per parameter
+        int program = 0;
+        juce::String programName;
+        float trim = 1.0f;
+        SampleData::Ptr sample; // null when none
+    };
 
-    /** Restores parameters, program index and name, trim and sample from a
-        block written by write(). A block that cannot be read safely changes
-        nothing; unusable values inside a readable one fall back (a parameter
-        to its default, the program to 0, the trim to 1, the sample to its
-        file or to none). Never selects a program and never requests the
-        program-change fade. */
-    void read (VespraProcessor& processor, const void* data, int sizeInBytes);
+    /** Replaces destination with the block of these contents. */
+    void write (const Contents& contents, juce::MemoryBlock& destination);
+
+    /** The contents of a block written by write(), for a processor whose
+        parameter tree is `parameters` and which has numPrograms programs.
+        Nullopt when the block cannot be read safely. Unusable values inside a
+        readable one fall back: a parameter to its default, the program to 0,
+        the trim to 1, the sample to its file or to none. The parameter tree
+        holds exactly one PARAM child per parameter, nothing else. */
+    std::optional<Contents> read (const void* data,
+                                  int sizeInBytes,
+                                  const juce::AudioProcessorValueTreeState& parameters,
+                                  int numPrograms);
 } // namespace HostState
 } // namespace Vespra

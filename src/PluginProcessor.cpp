@@ -242,12 +242,31 @@ void VespraProcessor::setParameterValue (int index, float value)
 //==============================================================================
 void VespraProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    Vespra::HostState::write (*this, destData);
+    Vespra::HostState::Contents contents;
+    contents.parameters = apvts.copyState();
+    contents.program = currentProgram.load();
+    contents.programName = getProgramName (contents.program);
+    contents.trim = trim.load();
+    contents.sample = currentSample();
+    Vespra::HostState::write (contents, destData);
 }
 
+// Restoring selects no program and requests no fade: the parameters become
+// exactly those of the block.
 void VespraProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    Vespra::HostState::read (*this, data, sizeInBytes);
+    auto contents = Vespra::HostState::read (data, sizeInBytes, apvts, getNumPrograms());
+    if (!contents.has_value())
+        return;
+
+    currentProgram.exchange (contents->program);
+    // Stored as saved: neither trimmed nor shortened, and the host is not told.
+    if (contents->programName.isNotEmpty() && juce::isPositiveAndBelow (contents->program, (int) patches.size()))
+        patches[(size_t) contents->program].name = contents->programName;
+    trim.exchange (contents->trim);
+
+    apvts.replaceState (contents->parameters);
+    setSample (std::move (contents->sample));
 }
 
 //==============================================================================

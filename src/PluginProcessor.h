@@ -75,13 +75,23 @@ public:
     /** Replaced samples not yet freed (for tests and diagnostics). */
     int numRetiredSamples() const;
 
+    /** The output level trim of the current patch. Any thread. */
+    float getTrim() const noexcept { return trim.load(); }
+
+    /** Sets the output level trim; the audio thread takes it at its next block. */
+    void setTrim (float newTrim) noexcept { trim.exchange (newTrim); }
+
+    /** The programs. Message thread. */
+    const std::vector<Vespra::Patch>& getPatches() const noexcept { return patches; }
+
+    /** Replaces the programs (a bank other than the factory's, for tools and
+        tests); the current program and the parameters stay. Message thread. */
+    void setPatches (std::vector<Vespra::Patch> newPatches) { patches = std::move (newPatches); }
+
     const double defaultTempo = 120.0;
     juce::MidiKeyboardState keyboardState;
     juce::AudioProcessorValueTreeState apvts;
     std::array<std::atomic<float>*, Vespra::numParams> params{};
-    std::vector<Vespra::Patch> patches;
-    std::atomic<int> currentProgram{ 0 };
-    std::atomic<float> trim{ 1.0f };
     Vespra::Recorder recorder;
 
     // Published for the editor by the audio thread.
@@ -105,6 +115,10 @@ private:
     void publishMeters();
 
     static constexpr int sliceFrames = Vespra::Voice::maxSliceFrames;
+
+    std::vector<Vespra::Patch> patches;
+    std::atomic<int> currentProgram{ 0 };
+    std::atomic<float> trim{ 1.0f };
 
     Vespra::Engine engine;
     Vespra::Settings settings;

@@ -32,7 +32,7 @@ float valueOf (VespraProcessor& processor, const char* id)
 struct Snapshot
 {
     explicit Snapshot (VespraProcessor& p)
-        : program (p.currentProgram.load()), trim (p.trim.load()), name (p.getProgramName (program)), sample (p.currentSample().get())
+        : program (p.getCurrentProgram()), trim (p.getTrim()), name (p.getProgramName (program)), sample (p.currentSample().get())
     {
         for (int i = 0; i < Vespra::numParams; ++i)
             values.push_back (p.params[(size_t) i]->load());
@@ -73,8 +73,8 @@ void expectSound (VespraProcessor& processor)
         const auto value = processor.params[(size_t) i]->load();
         EXPECT_TRUE (std::isfinite (value) && value >= def.min && value <= def.max) << def.id << " " << value;
     }
-    EXPECT_TRUE (processor.trim.load() >= 0.01f && processor.trim.load() <= 100.0f);
-    EXPECT_TRUE (juce::isPositiveAndBelow (processor.currentProgram.load(), processor.getNumPrograms()));
+    EXPECT_TRUE (processor.getTrim() >= 0.01f && processor.getTrim() <= 100.0f);
+    EXPECT_TRUE (juce::isPositiveAndBelow (processor.getCurrentProgram(), processor.getNumPrograms()));
 
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, 1.0f), 0);
@@ -98,7 +98,7 @@ protected:
         source->setParameterValue (paramIndex ("volume"), 3.5f);
         source->setParameterValue (paramIndex ("smpRoot"), 72.0f);
         source->setParameterValue (paramIndex ("smpLoop"), 2.0f);
-        source->trim.exchange (3.5f);
+        source->setTrim (3.5f);
 
         auto sample = sineSample (24000);
         sample->name = "Saved sine";
@@ -172,10 +172,10 @@ TEST_F (HostStateTest, RoundTripBringsBackParametersProgramNameTrimAndSample)
     for (int i = 0; i < Vespra::numParams; ++i)
         EXPECT_EQ (target->params[(size_t) i]->load(), source->params[(size_t) i]->load()) << Vespra::paramDef (i).id;
 
-    EXPECT_EQ (target->currentProgram.load(), savedProgram);
+    EXPECT_EQ (target->getCurrentProgram(), savedProgram);
     EXPECT_EQ (target->getProgramName (savedProgram), "Saved Pad");
     EXPECT_EQ (target->getProgramName (4), source->getProgramName (4));
-    EXPECT_EQ (target->trim.load(), 3.5f);
+    EXPECT_EQ (target->getTrim(), 3.5f);
 
     const auto original = source->currentSample();
     const auto restored = target->currentSample();
@@ -224,7 +224,7 @@ TEST_F (HostStateTest, RestoreSelectsNoProgramAndRequestsNoFade)
 
     EXPECT_FALSE (target->fadeRequest.load());
     EXPECT_EQ (valueOf (*target, "harm3"), 7.25f) << "the block's value, not the program's";
-    EXPECT_EQ (target->trim.load(), 3.5f) << "the block's trim, not the program's";
+    EXPECT_EQ (target->getTrim(), 3.5f) << "the block's trim, not the program's";
 }
 
 TEST_F (HostStateTest, ABlockWithoutSampleRemovesTheLoadedOne)
@@ -273,8 +273,8 @@ TEST_F (HostStateTest, ProgramTrimAndNameAreClampedOrFallBack)
                 root.removeAttribute (c.attribute);
             else
                 root.setAttribute (c.attribute, c.text); });
-        EXPECT_EQ (target->currentProgram.load(), std::min (c.program, lastProgram)) << c.attribute << "=" << (c.text ? c.text : "missing");
-        EXPECT_EQ (target->trim.load(), c.trim) << c.attribute << "=" << (c.text ? c.text : "missing");
+        EXPECT_EQ (target->getCurrentProgram(), std::min (c.program, lastProgram)) << c.attribute << "=" << (c.text ? c.text : "missing");
+        EXPECT_EQ (target->getTrim(), c.trim) << c.attribute << "=" << (c.text ? c.text : "missing");
     }
 }
 
