@@ -1,10 +1,10 @@
 #include "PluginProcessor.h"
 
-#include "HostState.h"
 #include "ParamIndex.h"
-#include "PatchFile.h"
 #include "PluginEditor.h"
 #include "engine/MidiEvent.h"
+#include "state/HostState.h"
+#include "state/PatchFile.h"
 
 VespraProcessor::VespraProcessor()
     : juce::AudioProcessor (BusesProperties()

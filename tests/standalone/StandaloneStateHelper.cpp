@@ -16,7 +16,7 @@
 
 #include "ParamLookup.h"
 #include "PluginProcessor.h"
-#include "StateBlock.h"
+#include "state/StateBlock.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -1,4 +1,4 @@
-#include "PatchFile.h"
+#include "state/PatchFile.h"
 #include "ParamIndex.h"
 #include "PluginProcessor.h"
 #include "StandInPrograms.h"
