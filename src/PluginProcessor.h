@@ -104,6 +104,7 @@ public:
     std::atomic<bool> fadeRequest{ false };
 
 private:
+    /** Every 250 ms: frees the replaced samples the audio thread can no longer be using. */
     void timerCallback() override;
 
     // Audio thread: the steps of processBlock.
