@@ -1,7 +1,7 @@
 #include "Banks.h"
 
-#include "NumberText.h"
 #include "Params.h"
+#include "state/NumberText.h"
 
 #include <VespraAssets.h>
 

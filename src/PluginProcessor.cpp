@@ -1,10 +1,10 @@
 #include "PluginProcessor.h"
 
-#include "HostState.h"
 #include "ParamIndex.h"
-#include "PatchFile.h"
 #include "PluginEditor.h"
 #include "engine/MidiEvent.h"
+#include "state/HostState.h"
+#include "state/PatchFile.h"
 
 VespraProcessor::VespraProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -69,7 +69,7 @@ void VespraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     keyboardState.processNextMidiBuffer (midi, 0, n, n > 0);
 
     const auto transport = Vespra::Transport::read (getPlayHead(), defaultTempo);
-    settings.update (params.data(), sampleRate, pitchBend, audioSample.load());
+    settings.update (params.data(), sampleRate, pitchBend, sampleHandOver.sampleForBlock());
 
     if (outputChain.takeReset())
         engine.silence();
@@ -242,24 +242,37 @@ void VespraProcessor::setParameterValue (int index, float value)
 //==============================================================================
 void VespraProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    Vespra::HostState::write (*this, destData);
+    Vespra::HostState::Contents contents;
+    contents.parameters = apvts.copyState();
+    contents.program = currentProgram.load();
+    contents.programName = getProgramName (contents.program);
+    contents.trim = trim.load();
+    contents.sample = currentSample();
+    Vespra::HostState::write (contents, destData);
 }
 
+// Restoring selects no program and requests no fade: the parameters become
+// exactly those of the block.
 void VespraProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    Vespra::HostState::read (*this, data, sizeInBytes);
+    auto contents = Vespra::HostState::read (data, sizeInBytes, apvts, getNumPrograms());
+    if (!contents.has_value())
+        return;
+
+    currentProgram.exchange (contents->program);
+    // Stored as saved: neither trimmed nor shortened, and the host is not told.
+    if (contents->programName.isNotEmpty() && juce::isPositiveAndBelow (contents->program, (int) patches.size()))
+        patches[(size_t) contents->program].name = contents->programName;
+    trim.exchange (contents->trim);
+
+    apvts.replaceState (contents->parameters);
+    setSample (std::move (contents->sample));
 }
 
 //==============================================================================
 void VespraProcessor::setSample (Vespra::SampleData::Ptr newSample)
 {
-    const std::lock_guard<std::mutex> lock (sampleLock);
-
-    if (sample != nullptr)
-        retired.push_back ({ sample, blocksDone.load(), 0 });
-
-    sample = std::move (newSample);
-    audioSample.exchange (sample.get());
+    sampleHandOver.setSample (std::move (newSample));
 }
 
 bool VespraProcessor::loadSampleFile (const juce::File& file, juce::String& error)
@@ -298,35 +311,17 @@ bool VespraProcessor::savePatchFile (const juce::File& file)
 
 Vespra::SampleData::Ptr VespraProcessor::currentSample() const
 {
-    const std::lock_guard<std::mutex> lock (sampleLock);
-    return sample;
+    return sampleHandOver.currentSample();
 }
 
 int VespraProcessor::numRetiredSamples() const
 {
-    const std::lock_guard<std::mutex> lock (sampleLock);
-    return (int) retired.size();
+    return sampleHandOver.numRetiredSamples();
 }
 
 void VespraProcessor::timerCallback()
 {
-    const auto blocks = blocksDone.load();
-    std::vector<Retired> released;
-
-    {
-        const std::lock_guard<std::mutex> lock (sampleLock);
-        for (auto& entry : retired)
-            ++entry.ticks;
-
-        // Entries the audio thread may still be reading stay, in their order.
-        const auto stillInUse = [blocks] (const Retired& r)
-        { return blocks < r.block + 2 && r.ticks <= 8; };
-        const auto firstFree = std::stable_partition (retired.begin(), retired.end(), stillInUse);
-        std::move (firstFree, retired.end(), std::back_inserter (released));
-        retired.erase (firstFree, retired.end());
-    }
-    // released goes out of scope here, outside the lock: the last references are
-    // dropped and the samples freed on this thread.
+    sampleHandOver.tick();
 }
 
 //==============================================================================

@@ -3,6 +3,7 @@
 #include "Banks.h"
 #include "Params.h"
 #include "SampleFiles.h"
+#include "SampleHandOver.h"
 #include "engine/Engine.h"
 #include "engine/Settings.h"
 #include "engine/clocks/SequencerClocks.h"
@@ -15,7 +16,6 @@
 
 #include <array>
 #include <atomic>
-#include <mutex>
 
 /** The plug-in processor: owner of the parameters, the factory patches, the
     engine, the sample hand-over and the recorder. */
@@ -75,13 +75,23 @@ public:
     /** Replaced samples not yet freed (for tests and diagnostics). */
     int numRetiredSamples() const;
 
+    /** The output level trim of the current patch. Any thread. */
+    float getTrim() const noexcept { return trim.load(); }
+
+    /** Sets the output level trim; the audio thread takes it at its next block. */
+    void setTrim (float newTrim) noexcept { trim.exchange (newTrim); }
+
+    /** The programs. Message thread. */
+    const std::vector<Vespra::Patch>& getPatches() const noexcept { return patches; }
+
+    /** Replaces the programs (a bank other than the factory's, for tools and
+        tests); the current program and the parameters stay. Message thread. */
+    void setPatches (std::vector<Vespra::Patch> newPatches) { patches = std::move (newPatches); }
+
     const double defaultTempo = 120.0;
     juce::MidiKeyboardState keyboardState;
     juce::AudioProcessorValueTreeState apvts;
     std::array<std::atomic<float>*, Vespra::numParams> params{};
-    std::vector<Vespra::Patch> patches;
-    std::atomic<int> currentProgram{ 0 };
-    std::atomic<float> trim{ 1.0f };
     Vespra::Recorder recorder;
 
     // Published for the editor by the audio thread.
@@ -94,14 +104,7 @@ public:
     std::atomic<bool> fadeRequest{ false };
 
 private:
-    /** A replaced sample kept alive until the audio thread can no longer use it. */
-    struct Retired
-    {
-        Vespra::SampleData::Ptr sample;
-        int64_t block = 0;
-        int ticks = 0;
-    };
-
+    /** Every 250 ms: frees the replaced samples the audio thread can no longer be using. */
     void timerCallback() override;
 
     // Audio thread: the steps of processBlock.
@@ -114,18 +117,17 @@ private:
 
     static constexpr int sliceFrames = Vespra::Voice::maxSliceFrames;
 
+    std::vector<Vespra::Patch> patches;
+    std::atomic<int> currentProgram{ 0 };
+    std::atomic<float> trim{ 1.0f };
+
     Vespra::Engine engine;
     Vespra::Settings settings;
     Vespra::OutputChain outputChain;
     juce::AudioBuffer<float> busBuffer; // bus L feeds Chorus 1, bus R Chorus 2
     juce::AudioBuffer<float> inputCopy;
 
-    // sample and retired are changed by the message thread and, during a state
-    // restore, by the host's thread; the audio thread only reads audioSample.
-    mutable std::mutex sampleLock;
-    Vespra::SampleData::Ptr sample;
-    std::vector<Retired> retired;
-    std::atomic<Vespra::SampleData*> audioSample{ nullptr };
+    Vespra::SampleHandOver sampleHandOver{ blocksDone };
 
     double sampleRate = 44100.0;
     float pitchBend = 0.0f; // octaves; the last bend received, kept across blocks

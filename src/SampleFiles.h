@@ -1,27 +1,22 @@
 #pragma once
 
+#include "engine/sampler/SampleData.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 namespace Vespra
 {
-/** A sound for the sampler: one or two channels of float frames. Complete
-    before it is published to the audio thread and never changed afterwards. */
-struct SampleData : juce::ReferenceCountedObject
-{
-    using Ptr = juce::ReferenceCountedObjectPtr<SampleData>;
-
-    juce::AudioBuffer<float> buffer; // never longer than 60 seconds
-    double sampleRate = 44100.0;
-    juce::String name;
-    juce::String path; // empty for recordings
-    float normGain = 1.0f;
-};
-
 /** Sound files in and out of the sampler. Message thread (or the host's state
     thread); never the audio thread. No function throws: failures come back as
-    a null sample or false, with the text to show in `error`. */
+    a null sample or false, with the text to show in `error`.
+
+    The sources in samplefiles/ split it by job: reading, loudness analysis,
+    writing. */
 namespace SampleFiles
 {
+    //==============================================================================
+    // Reading
+
     /** The readable formats, built once on first use. */
     juce::AudioFormatManager& formats();
 
@@ -30,6 +25,19 @@ namespace SampleFiles
 
     /** Makes a sample from an open reader, which stays the caller's. */
     SampleData::Ptr fromReader (juce::AudioFormatReader& reader, juce::String& error);
+
+    /** The load chooser's filter: every pattern of formats(), each once. */
+    juce::String loadWildcard();
+
+    //==============================================================================
+    // Loudness analysis
+
+    /** Sets normGain from the sample's loudness: the loudest half of its 50 ms
+        windows to -3 dB RMS, the peak at most +6 dB, within -40 dB to +36 dB. */
+    void analyse (SampleData& sample);
+
+    //==============================================================================
+    // Writing
 
     /** A frame value as a 24-bit integer at the framework readers' scale
         (2^23), so that reading it back gives the value again; beyond full
@@ -44,13 +52,6 @@ namespace SampleFiles
     /** Writes the whole sample as 24-bit; takes ownership of the stream in
         every case. Returns true when every frame was written. */
     bool write (const SampleData& sample, juce::AudioFormat& format, std::unique_ptr<juce::OutputStream> stream);
-
-    /** Sets normGain from the sample's loudness: the loudest half of its 50 ms
-        windows to -3 dB RMS, the peak at most +6 dB, within -40 dB to +36 dB. */
-    void analyse (SampleData& sample);
-
-    /** The load chooser's filter: every pattern of formats(), each once. */
-    juce::String loadWildcard();
 
     /** The save chooser's filter: the formats that save() writes. */
     juce::String saveWildcard();

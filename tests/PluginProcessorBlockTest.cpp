@@ -223,7 +223,7 @@ TEST (ProcessorBlock, ABlockLongerThanPreparedRendersWhole)
 TEST (ProcessorBlock, PublishesMetersStepsAndVoiceCount)
 {
     auto processor = soloProcessor (512);
-    processor->trim = 0.8f;
+    processor->setTrim (0.8f);
     runBlock (*processor, 512, eventsAt ({ { on (60), 0 }, { on (64), 0 }, { on (67), 0 } }));
     EXPECT_EQ (processor->activeVoices.load(), 3);
     // Osc 1 peaks at 5 * the Env 1 level reached after 512 frames (full: 2 ms attack).

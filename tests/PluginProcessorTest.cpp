@@ -98,7 +98,7 @@ TEST (VespraProcessor, StartsOnTheFirstProgramWithItsTrimAndNoPendingFade)
 
     EXPECT_FALSE (processor.fadeRequest.load());
     EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_FLOAT_EQ (processor.trim.load(), 0.836f);
+    EXPECT_FLOAT_EQ (processor.getTrim(), 0.836f);
 }
 
 TEST (VespraProcessor, PreparesForAnyRateAndBlockSize)

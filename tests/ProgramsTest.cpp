@@ -64,14 +64,14 @@ TEST (Programs, ProgramOutsideTheBankChangesNothing)
     auto processor = makeProcessor();
     processor->setCurrentProgram (3);
     processor->setParameterValue (1, 7.5f);
-    const float trimBefore = processor->trim.load();
+    const float trimBefore = processor->getTrim();
     processor->fadeRequest = false;
 
     for (const int index : { numFactoryPrograms, -1, 1000, std::numeric_limits<int>::min() })
     {
         processor->setCurrentProgram (index);
         EXPECT_EQ (processor->getCurrentProgram(), 3) << index;
-        EXPECT_EQ (processor->trim.load(), trimBefore) << index;
+        EXPECT_EQ (processor->getTrim(), trimBefore) << index;
         EXPECT_FALSE (processor->fadeRequest.load()) << index;
         expectValue (*processor, 1, 7.5f);
     }
@@ -84,7 +84,7 @@ TEST (Programs, FirstProgramHoldsTheDefaultsAndItsTrim)
     processor->setCurrentProgram (0);
 
     EXPECT_EQ (processor->getCurrentProgram(), 0);
-    EXPECT_EQ (processor->trim.load(), 0.836f);
+    EXPECT_EQ (processor->getTrim(), 0.836f);
     for (int k = 0; k < Vespra::numPatchParams; ++k)
         expectValue (*processor, k, Vespra::paramDef (k).defaultValue);
 }
@@ -98,7 +98,7 @@ TEST (Programs, EveryProgramSetsItsValuesAndTrim)
         SCOPED_TRACE (bank[(size_t) p].name);
         processor->setCurrentProgram (p);
         EXPECT_EQ (processor->getCurrentProgram(), p);
-        EXPECT_EQ (processor->trim.load(), bank[(size_t) p].trim);
+        EXPECT_EQ (processor->getTrim(), bank[(size_t) p].trim);
         for (int k = 0; k < Vespra::numPatchParams; ++k)
             expectValue (*processor, k, bank[(size_t) p].values[(size_t) k]);
     }

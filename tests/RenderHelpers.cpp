@@ -25,7 +25,7 @@ void setParams (VespraProcessor& processor, std::initializer_list<ParamValue> va
 void makeOutputDry (VespraProcessor& processor)
 {
     setParams (processor, { { P::cho1Rate + P::Chorus::mix, 0.0f }, { P::cho2Rate + P::Chorus::mix, 0.0f }, { P::echoLRepeat, 0.0f }, { P::echoRRepeat, 0.0f }, { P::echoLAmount, 0.0f }, { P::echoRAmount, 0.0f }, { P::echoWidth, 0.0f }, { P::echoOn, 0.0f }, { P::volume, 5.0f } });
-    processor.trim = 1.0f;
+    processor.setTrim (1.0f);
 }
 
 void muteSources (VespraProcessor& processor)

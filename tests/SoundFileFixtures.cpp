@@ -4,6 +4,21 @@
 
 namespace VespraTest
 {
+Vespra::SampleData::Ptr makeSample (juce::AudioBuffer<float> buffer, double sampleRate)
+{
+    Vespra::SampleData::Ptr sample = new Vespra::SampleData();
+    sample->buffer = std::move (buffer);
+    sample->sampleRate = sampleRate;
+    return sample;
+}
+
+float gainOf (juce::AudioBuffer<float> buffer, double sampleRate)
+{
+    auto sample = makeSample (std::move (buffer), sampleRate);
+    Vespra::SampleFiles::analyse (*sample);
+    return sample->normGain;
+}
+
 juce::AudioBuffer<float> sine (int channels, int frames, double sampleRate, double hz, float level)
 {
     juce::AudioBuffer<float> buffer (channels, frames);

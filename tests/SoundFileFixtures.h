@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SampleFiles.h"
 #include "ScratchFolder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -55,6 +56,16 @@ private:
     decltype (SIG_IGN) previousHandler;
     std::optional<ScopedLimit> limit;
 };
+
+/** One step of a 24-bit file, as read back into floats. */
+constexpr double oneLsb24 = 1.0 / 8388608.0;
+
+/** A sample holding the buffer at that rate. */
+Vespra::SampleData::Ptr makeSample (juce::AudioBuffer<float> buffer, double sampleRate);
+
+/** The normalisation gain that analyse() gives the buffer (at 1000 Hz a
+    loudness window is 50 frames). */
+float gainOf (juce::AudioBuffer<float> buffer, double sampleRate = 1000.0);
 
 /** A sine of the given level in every channel. */
 juce::AudioBuffer<float> sine (int channels, int frames, double sampleRate, double hz, float level);

@@ -10,14 +10,16 @@ namespace TestPrograms
     tested whatever the bank holds. Selects program 0. */
 inline void ensure (VespraProcessor& processor, int count)
 {
-    for (int i = processor.getNumPrograms(); i < count; ++i)
+    auto patches = processor.getPatches();
+    for (int i = (int) patches.size(); i < count; ++i)
     {
         Vespra::Patch patch;
         patch.name = "Program " + juce::String (i + 1);
         for (int k = 0; k < Vespra::numPatchParams; ++k)
             patch.values.push_back (Vespra::paramDef (k).defaultValue);
-        processor.patches.push_back (patch);
+        patches.push_back (patch);
     }
+    processor.setPatches (std::move (patches));
     processor.setCurrentProgram (0);
 }
 } // namespace TestPrograms

@@ -1,8 +1,8 @@
 #include "Settings.h"
 
 #include "../ParamIndex.h"
-#include "../SampleFiles.h"
 #include "Pitch.h"
+#include "sampler/SampleData.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Makes sine440.mp3, the MP3 fixture of SampleFilesTest: half a second of a
+# Makes sine440.mp3, the MP3 fixture of the sample-reading tests: half a second of a
 # 440 Hz sine at half scale, mono, 44100 Hz, encoded by Debian's lame.
 set -euo pipefail
 cd "$(dirname "$0")"

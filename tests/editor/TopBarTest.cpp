@@ -70,7 +70,7 @@ TEST_F (TopBarTest, ChoosingTheCurrentProgramDoesNothing)
 // With no programs there is nothing to step through, and nothing to divide by.
 TEST_F (TopBarTest, PreviousAndNextWithNoProgramsDoNothing)
 {
-    processor.patches.clear();
+    processor.setPatches ({});
     topBar().refreshPatchList();
     topBar().getPrevButton().onClick();
     topBar().getNextButton().onClick();
@@ -84,7 +84,7 @@ TEST_F (TopBarTest, LoadedPatchSetsTheSoundAndRenamesTheProgram)
     processor.setCurrentProgram (0);
     topBar().loadPatch (patchFile ("glass.vespra", "name=\"Glass Choir\" harm1=\"9.5\" trim=\"2.0\""));
     EXPECT_FLOAT_EQ (processor.params[harm1]->load(), 9.5f);
-    EXPECT_EQ (processor.trim.load(), 2.0f);
+    EXPECT_EQ (processor.getTrim(), 2.0f);
     EXPECT_EQ (patchBox().getText(), "001  Glass Choir");
     EXPECT_EQ (panel->noticeTicks(), 0);
 }

@@ -48,7 +48,7 @@ int main (int argc, char** argv)
     processor.setParameterValue (VespraTest::paramIndex ("harm3"), 7.25f);
     processor.setParameterValue (VespraTest::paramIndex ("smpFormants"), 0.0f);
     processor.changeProgramName (0, juce::CharPointer_UTF8 ("Pad <&> \"\xc3\xa9\""));
-    processor.trim.exchange (2.5f);
+    processor.setTrim (2.5f);
     write (processor, folder, "changed.state");
 
     processor.setSample (shortSample (1, "mono"));

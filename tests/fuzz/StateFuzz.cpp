@@ -33,8 +33,8 @@ void requireSound (VespraProcessor& processor)
     for (auto* raw : processor.params)
         require (std::isfinite (raw->load()));
 
-    require (processor.trim.load() >= 0.01f && processor.trim.load() <= 100.0f);
-    require (juce::isPositiveAndBelow (processor.currentProgram.load(), processor.getNumPrograms()));
+    require (processor.getTrim() >= 0.01f && processor.getTrim() <= 100.0f);
+    require (juce::isPositiveAndBelow (processor.getCurrentProgram(), processor.getNumPrograms()));
 }
 
 juce::MemoryBlock saved (VespraProcessor& processor)

@@ -14,10 +14,9 @@
 //   vespra_standalone_helper edit <settings file> <parameter id> <value> <sample name>
 //       sets that parameter and gives the state a short sine sample of that name
 
-#include "HostState.h"
 #include "ParamLookup.h"
 #include "PluginProcessor.h"
-#include "StateBlock.h"
+#include "state/StateBlock.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -116,7 +115,7 @@ bool loadState (juce::PropertiesFile& settings, VespraProcessor& processor)
     if (!Vespra::StateBlock::decodeBase64 (settings.getValue ("filterState"), block) || block.isEmpty())
         return false;
 
-    Vespra::HostState::read (processor, block.getData(), (int) block.getSize());
+    processor.setStateInformation (block.getData(), (int) block.getSize());
     return true;
 }
 
@@ -152,7 +151,7 @@ int edit (const char* path, const char* id, float value, const char* sampleName)
     processor.setSample (sample);
 
     juce::MemoryBlock block;
-    Vespra::HostState::write (processor, block);
+    processor.getStateInformation (block);
     settings->setValue ("filterState", block.toBase64Encoding());
     return settings->save() ? 0 : 1;
 }

@@ -139,7 +139,7 @@ bool Instrument::loadPatch (const juce::File& file, juce::String& error)
         {
             // The level trim is no parameter: only the built-in instrument has it.
             if (vespra != nullptr)
-                vespra->trim.exchange (value.getFloatValue());
+                vespra->setTrim (value.getFloatValue());
             else
                 std::cerr << "vespra-render: the patch's trim is not applied to a VST3" << std::endl;
             continue;

@@ -43,9 +43,9 @@ PatchRenderer::PatchRenderer (std::vector<Vespra::Patch> bankToRender)
 juce::AudioBuffer<float> PatchRenderer::render (int index, float trim, const VespraRender::Score& score, double tailSeconds) const
 {
     VespraProcessor processor;
-    processor.patches = bank;
+    processor.setPatches (bank);
     processor.setCurrentProgram (index);
-    processor.trim.store (trim);
+    processor.setTrim (trim);
     // renderScore prepares the processor, which drops the program change's
     // fade request: the render starts on the patch without a fade.
     return VespraRender::renderScore (processor, score, sampleRate, blockSize, tailSeconds, tempo).audio;

@@ -1,7 +1,7 @@
 #include "FmOsc.h"
 
-#include "../../SampleFiles.h"
 #include "../Pitch.h"
+#include "../sampler/SampleData.h"
 #include "FastSine.h"
 #include "Phase.h"
 

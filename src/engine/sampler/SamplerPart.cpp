@@ -1,6 +1,6 @@
 #include "SamplerPart.h"
 
-#include "../../SampleFiles.h"
+#include "SampleData.h"
 
 #include <algorithm>
 #include <cmath>

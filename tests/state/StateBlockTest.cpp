@@ -1,4 +1,4 @@
-#include "StateBlock.h"
+#include "state/StateBlock.h"
 #include "StateBlocks.h"
 
 #include <gtest/gtest.h>

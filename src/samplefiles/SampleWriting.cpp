@@ -1,145 +1,20 @@
-#include "SampleFiles.h"
+// Samples into sound files: 24-bit writing in any format, and saving into a
+// file that is replaced only once the new one is complete.
+
+#include "../SampleFiles.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
-#include <numeric>
 #include <vector>
 
 namespace Vespra::SampleFiles
 {
 namespace
 {
-    constexpr double maxSeconds = 60.0;
     constexpr int outputBits = 24;
     constexpr size_t saveBufferBytes = 16384;
-
-    // The bounds of a real sound file's header. Past them the header is damaged
-    // or crafted: the frame count could overflow, and the framework's WAV and
-    // AIFF readers divide by the frame size or never finish a read.
-    constexpr double minRate = 1000.0;
-    constexpr double maxRate = 768000.0;
-    constexpr unsigned int maxChannels = 64;
-    constexpr unsigned int minBits = 8;
-    constexpr unsigned int maxBits = 64;
-
-    // Loudness analysis: 50 ms windows, the loudest half brought to -3 dB RMS
-    // with the peak at most +6 dB, the gain kept within -40 dB to +36 dB.
-    constexpr double windowSeconds = 0.05;
-    constexpr float targetRms = 0.70710677f;
-    constexpr float maxPeak = 2.0f;
-    constexpr float minGain = 0.01f;
-    constexpr float maxGain = 63.095745f;
-    constexpr float silentRms = 1.0e-6f;
-
-    juce::String cantRead (const juce::String& what)
-    {
-        return "Vespra can't read " + what + ".";
-    }
-
-    bool hasPlausibleHeader (const juce::AudioFormatReader& reader)
-    {
-        return reader.sampleRate >= minRate && reader.sampleRate <= maxRate
-               && reader.numChannels <= maxChannels
-               && reader.bitsPerSample >= minBits && reader.bitsPerSample <= maxBits;
-    }
-
-    // Float files can hold NaN and infinities; the voices and the analysis need
-    // finite values.
-    void zeroNonFinite (juce::AudioBuffer<float>& buffer)
-    {
-        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        {
-            auto* data = buffer.getWritePointer (channel);
-
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                if (!std::isfinite (data[i]))
-                    data[i] = 0.0f;
-        }
-    }
-
-    /** The reading shared by load() and fromReader(); `what` names the source
-        in the error text. May throw std::bad_alloc. */
-    SampleData::Ptr readSample (juce::AudioFormatReader& reader, const juce::String& what, juce::String& error)
-    {
-        if (!(reader.sampleRate > 0.0) || reader.lengthInSamples <= 0)
-        {
-            error = "The file holds no audio.";
-            return nullptr;
-        }
-
-        if (!hasPlausibleHeader (reader))
-        {
-            error = cantRead (what);
-            return nullptr;
-        }
-
-        SampleData::Ptr sample = new SampleData();
-        sample->sampleRate = reader.sampleRate;
-
-        const auto channels = reader.numChannels <= 1 ? 1 : 2;
-        const auto frames = (int) std::min (reader.lengthInSamples, (juce::int64) (reader.sampleRate * maxSeconds));
-        sample->buffer.setSize (channels, frames);
-        reader.read (&sample->buffer, 0, frames, 0, true, true);
-
-        zeroNonFinite (sample->buffer);
-        analyse (*sample);
-        return sample;
-    }
-
-    struct Loudness
-    {
-        std::vector<float> windowEnergies; // mean square per window
-        float peak = 0.0f;
-    };
-
-    /** One pass over the frames; non-finite values count as silence. */
-    Loudness measure (const juce::AudioBuffer<float>& buffer, int windowFrames)
-    {
-        const auto frames = buffer.getNumSamples();
-        const auto channels = buffer.getNumChannels();
-        Loudness loudness;
-        loudness.windowEnergies.reserve ((size_t) ((frames - 1) / windowFrames + 1));
-
-        for (int start = 0, length = 0; start < frames; start += length)
-        {
-            length = std::min (windowFrames, frames - start);
-            double sum = 0.0;
-
-            for (int channel = 0; channel < channels; ++channel)
-            {
-                const auto* data = buffer.getReadPointer (channel, start);
-
-                for (int i = 0; i < length; ++i)
-                {
-                    if (std::isfinite (data[i]))
-                    {
-                        sum += (double) data[i] * data[i];
-                        loudness.peak = std::max (loudness.peak, std::abs (data[i]));
-                    }
-                }
-            }
-
-            loudness.windowEnergies.push_back ((float) (sum / ((double) length * channels)));
-        }
-
-        return loudness;
-    }
-
-    int windowFramesFor (double sampleRate, int frames)
-    {
-        const auto window = sampleRate * windowSeconds;
-        return window >= 2.0 ? (int) std::min (window, (double) frames) : 1;
-    }
-
-    float loudestHalfRms (std::vector<float> energies)
-    {
-        std::sort (energies.begin(), energies.end(), std::greater<float>());
-        const auto top = std::max<size_t> (1, energies.size() / 2);
-        const auto sum = std::accumulate (energies.begin(), energies.begin() + (std::ptrdiff_t) top, 0.0);
-        return (float) std::sqrt (sum / (double) top);
-    }
 
     /** Passes the writer's output on to a stream that save() keeps, noting any
         failed write or seek and how far the data reaches, so that save() can
@@ -280,70 +155,6 @@ int toInt24 (float value) noexcept
     return juce::jlimit (-8388608, 8388607, juce::roundToInt (x * 8388608.0));
 }
 
-juce::AudioFormatManager& formats()
-{
-    struct Holder
-    {
-        Holder() { manager.registerBasicFormats(); }
-        juce::AudioFormatManager manager;
-    };
-
-    static Holder holder;
-    return holder.manager;
-}
-
-SampleData::Ptr load (const juce::File& file, juce::String& error)
-{
-    try
-    {
-        for (auto* format : formats())
-        {
-            if (!format->canHandleFile (file))
-                continue;
-
-            auto stream = std::make_unique<juce::FileInputStream> (file);
-
-            if (!stream->openedOk())
-                continue;
-
-            // The format deletes the stream when it cannot read it.
-            std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.release(), true));
-
-            if (reader == nullptr)
-                continue;
-
-            auto sample = readSample (*reader, file.getFileName(), error);
-
-            if (sample != nullptr)
-            {
-                sample->name = file.getFileNameWithoutExtension();
-                sample->path = file.getFullPathName();
-            }
-
-            return sample;
-        }
-    }
-    catch (const std::exception&) // out of memory for what the header declares
-    {
-    }
-
-    error = cantRead (file.getFileName());
-    return nullptr;
-}
-
-SampleData::Ptr fromReader (juce::AudioFormatReader& reader, juce::String& error)
-{
-    try
-    {
-        return readSample (reader, reader.getFormatName(), error);
-    }
-    catch (const std::exception&)
-    {
-        error = cantRead (reader.getFormatName());
-        return nullptr;
-    }
-}
-
 bool write (const SampleData& sample, juce::AudioFormat& format, std::unique_ptr<juce::OutputStream> stream)
 {
     try
@@ -367,30 +178,6 @@ bool write (const SampleData& sample, juce::AudioFormat& format, std::unique_ptr
     {
         return false;
     }
-}
-
-void analyse (SampleData& sample)
-{
-    sample.normGain = 1.0f;
-    const auto& buffer = sample.buffer;
-    const auto frames = buffer.getNumSamples();
-
-    if (frames <= 0 || buffer.getNumChannels() <= 0)
-        return;
-
-    const auto loudness = measure (buffer, windowFramesFor (sample.sampleRate, frames));
-    const auto rms = loudestHalfRms (loudness.windowEnergies);
-
-    if (rms < silentRms)
-        return;
-
-    const auto gain = std::min (maxPeak / std::max (loudness.peak, 1.0e-6f), targetRms / rms);
-    sample.normGain = gain < minGain ? minGain : std::min (gain, maxGain);
-}
-
-juce::String loadWildcard()
-{
-    return formats().getWildcardForAllFormats();
 }
 
 juce::String saveWildcard()

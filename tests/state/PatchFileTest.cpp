@@ -1,4 +1,4 @@
-#include "PatchFile.h"
+#include "state/PatchFile.h"
 #include "ParamIndex.h"
 #include "PluginProcessor.h"
 #include "StandInPrograms.h"
@@ -41,7 +41,7 @@ struct PatchFileTest : ::testing::Test
         Snapshot s;
         for (int i = 0; i < Vespra::numParams; ++i)
             s.values[(size_t) i] = processor.params[(size_t) i]->load();
-        s.trim = processor.trim.load();
+        s.trim = processor.getTrim();
         s.name = processor.getProgramName (processor.getCurrentProgram());
         s.fadeRequested = processor.fadeRequest.load();
         return s;
@@ -119,7 +119,7 @@ TEST_F (PatchFileTest, WriteThenReadGivesTheSameValuesNameAndTrim)
         const float v = def.min + random.nextFloat() * (def.max - def.min);
         processor.setParameterValue (i, juce::String (def.choices).isEmpty() ? v : std::round (v));
     }
-    processor.trim.store (0.3719f);
+    processor.setTrim (0.3719f);
     processor.changeProgramName (processor.getCurrentProgram(), "Night Bells");
     const auto saved = snapshot();
     const auto target = folder.getFile().getChildFile ("bells.vespra");
@@ -132,7 +132,7 @@ TEST_F (PatchFileTest, WriteThenReadGivesTheSameValuesNameAndTrim)
     ASSERT_TRUE (other.loadPatchFile (target));
     for (int i = 0; i < Vespra::numParams; ++i)
         EXPECT_EQ (other.params[(size_t) i]->load(), saved.values[(size_t) i]) << paramDef (i).id;
-    EXPECT_EQ (other.trim.load(), 0.3719f);
+    EXPECT_EQ (other.getTrim(), 0.3719f);
     EXPECT_EQ (other.getProgramName (5), "Night Bells");
     EXPECT_TRUE (other.fadeRequest.load());
     EXPECT_EQ (snapshot(), saved) << "saving changes nothing";
@@ -163,7 +163,7 @@ TEST_F (PatchFileTest, DefaultPatchIsWrittenInTheFrameworksTextForm)
     // The processor writes the same for the same state.
     for (int i = 0; i < Vespra::numParams; ++i)
         processor.setParameterValue (i, contents.values[(size_t) i]);
-    processor.trim.store (1.0f);
+    processor.setTrim (1.0f);
     processor.changeProgramName (processor.getCurrentProgram(), "Init");
     const auto fromProcessor = folder.getFile().getChildFile ("processor.vespra");
     ASSERT_TRUE (processor.savePatchFile (fromProcessor));
@@ -196,11 +196,11 @@ TEST_F (PatchFileTest, NumbersTakeTheDoubleFormsOfTheWidenedFloat)
 TEST_F (PatchFileTest, EmptyElementGivesDefaultsTrimOneAndTheFileName)
 {
     processor.setCurrentProgram (3);
-    processor.trim.store (4.0f);
+    processor.setTrim (4.0f);
     ASSERT_TRUE (processor.loadPatchFile (patch ("")));
     for (int i = 0; i < Vespra::numParams; ++i)
         EXPECT_NEAR (value (i), paramDef (i).defaultValue, 1.0e-6f * (paramDef (i).max - paramDef (i).min)) << paramDef (i).id;
-    EXPECT_EQ (processor.trim.load(), 1.0f);
+    EXPECT_EQ (processor.getTrim(), 1.0f);
     EXPECT_EQ (processor.getProgramName (3), "test");
 }
 
@@ -233,7 +233,7 @@ TEST_F (PatchFileTest, ValuesAreLimitedAndSnappedByTheParameters)
     for (const auto& c : table)
     {
         ASSERT_TRUE (processor.loadPatchFile (patch (c.attributes))) << c.attributes;
-        EXPECT_FLOAT_EQ (c.index < 0 ? processor.trim.load() : value (c.index), c.expected) << c.attributes;
+        EXPECT_FLOAT_EQ (c.index < 0 ? processor.getTrim() : value (c.index), c.expected) << c.attributes;
     }
 }
 
@@ -247,10 +247,10 @@ TEST_F (PatchFileTest, NonFiniteValuesCountAsMissing)
         EXPECT_TRUE (std::isfinite (value (index)));
         EXPECT_NEAR (value (index), paramDef (index).defaultValue, 1.0e-5f * (paramDef (index).max - paramDef (index).min)) << paramDef (index).id;
     }
-    EXPECT_EQ (processor.trim.load(), 1.0f);
+    EXPECT_EQ (processor.getTrim(), 1.0f);
 
     ASSERT_TRUE (processor.loadPatchFile (patch ("trim=\"inf\"")));
-    EXPECT_EQ (processor.trim.load(), 1.0f);
+    EXPECT_EQ (processor.getTrim(), 1.0f);
 }
 
 TEST_F (PatchFileTest, EmptyOrBlankNameLeavesTheProgramName)

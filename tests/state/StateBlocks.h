@@ -1,6 +1,5 @@
 #pragma once
 
-#include "HostState.h"
 #include "PluginProcessor.h"
 
 #include <cmath>
@@ -25,13 +24,13 @@ inline juce::MemoryBlock framed (const std::string& text, juce::int64 declaredLe
 inline juce::MemoryBlock savedState (VespraProcessor& processor)
 {
     juce::MemoryBlock block;
-    Vespra::HostState::write (processor, block);
+    processor.getStateInformation (block);
     return block;
 }
 
 inline void restore (VespraProcessor& processor, const juce::MemoryBlock& block)
 {
-    Vespra::HostState::read (processor, block.getData(), (int) block.getSize());
+    processor.setStateInformation (block.getData(), (int) block.getSize());
 }
 
 /** The document of a well-formed block (the framework's own reader). */

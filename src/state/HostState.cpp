@@ -2,8 +2,10 @@
 
 #include "FlacCopyCache.h"
 #include "NumberText.h"
-#include "PluginProcessor.h"
+#include "SampleFiles.h"
 #include "StateBlock.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
 #include <optional>
@@ -73,7 +75,7 @@ namespace
     }
 
     /** The value of the first PARAM child naming each parameter, by parameter id. */
-    std::unordered_map<juce::String, std::optional<double>> savedValues (juce::AudioProcessorValueTreeState& apvts,
+    std::unordered_map<juce::String, std::optional<double>> savedValues (const juce::AudioProcessorValueTreeState& apvts,
                                                                          const juce::XmlElement& root)
     {
         std::unordered_map<juce::String, std::optional<double>> values;
@@ -92,7 +94,7 @@ namespace
         installed. A value the block lacks is the parameter's default (the
         framework would keep the current value), one out of range is limited to
         the range. */
-    juce::ValueTree parameterTree (juce::AudioProcessorValueTreeState& apvts, const juce::XmlElement& root)
+    juce::ValueTree parameterTree (const juce::AudioProcessorValueTreeState& apvts, const juce::XmlElement& root)
     {
         const auto values = savedValues (apvts, root);
         juce::ValueTree tree (apvts.state.getType());
@@ -179,39 +181,32 @@ namespace
 } // namespace
 
 //==============================================================================
-void write (VespraProcessor& processor, juce::MemoryBlock& destination)
+void write (const Contents& contents, juce::MemoryBlock& destination)
 {
-    auto state = processor.apvts.copyState();
+    auto state = contents.parameters.createCopy();
+    state.setProperty (programId, contents.program, nullptr);
+    state.setProperty (programNameId, contents.programName, nullptr);
+    state.setProperty (trimId, (double) contents.trim, nullptr);
 
-    const int program = processor.currentProgram.load();
-    state.setProperty (programId, program, nullptr);
-    state.setProperty (programNameId, processor.getProgramName (program), nullptr);
-    state.setProperty (trimId, (double) processor.trim.load(), nullptr);
-
-    if (const auto sample = processor.currentSample())
-        state.appendChild (sampleTree (sample), nullptr);
+    if (contents.sample != nullptr)
+        state.appendChild (sampleTree (contents.sample), nullptr);
 
     if (const auto xml = state.createXml())
         StateBlock::write (*xml, destination);
 }
 
-void read (VespraProcessor& processor, const void* data, int sizeInBytes)
+std::optional<Contents> read (const void* data, int sizeInBytes, const juce::AudioProcessorValueTreeState& parameters, int numPrograms)
 {
     const auto root = StateBlock::read (data, sizeInBytes);
-    if (root == nullptr || !root->getTagName().equalsIgnoreCase (processor.apvts.state.getType().toString()))
-        return;
+    if (root == nullptr || !root->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
+        return std::nullopt;
 
-    const int program = restoredProgram (*root, processor.getNumPrograms());
-    processor.currentProgram.exchange (program);
-
-    const auto programName = root->getStringAttribute (programNameId);
-    if (programName.isNotEmpty() && juce::isPositiveAndBelow (program, (int) processor.patches.size()))
-        processor.patches[(size_t) program].name = programName;
-
-    processor.trim.exchange (restoredTrim (*root));
-
-    auto sample = restoredSample (*root);
-    processor.apvts.replaceState (parameterTree (processor.apvts, *root));
-    processor.setSample (std::move (sample));
+    Contents contents;
+    contents.program = restoredProgram (*root, numPrograms);
+    contents.programName = root->getStringAttribute (programNameId);
+    contents.trim = restoredTrim (*root);
+    contents.sample = restoredSample (*root);
+    contents.parameters = parameterTree (parameters, *root);
+    return contents;
 }
 } // namespace Vespra::HostState

@@ -1,7 +1,7 @@
-#include "FlacCopyCache.h"
+#include "state/FlacCopyCache.h"
 
-#include "StateBlock.h"
 #include "StateBlocks.h"
+#include "state/StateBlock.h"
 
 #include <gtest/gtest.h>
 
