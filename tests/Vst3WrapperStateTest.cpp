@@ -34,10 +34,12 @@ juce::MemoryBlock processorPartOf (const juce::MemoryBlock& component)
     return { component.getData(), sizeEnd - 2 * sizeof (juce::int64) - (size_t) privateSize };
 }
 
-juce::MemoryBlock wrapperPrivateData (bool bypassed)
+juce::MemoryBlock wrapperPrivateData (bool bypassed, bool withAnotherProperty = false)
 {
     juce::ValueTree tree (privateDataIdentifier);
     tree.setProperty ("Bypass", bypassed, nullptr);
+    if (withAnotherProperty)
+        tree.setProperty ("Other", 1, nullptr);
     juce::MemoryOutputStream out;
     tree.writeToStream (out);
     return out.getMemoryBlock();
@@ -127,8 +129,8 @@ class WrapperPrivateData : public ::testing::TestWithParam<PrivateData>
 
 juce::MemoryBlock valueTreeCountingPastItsEnd()
 {
-    // Read by the framework's value tree reader, this count kept it busy for
-    // minutes on a block of a few bytes.
+    // The framework's value tree reader trusts this count and reads on for
+    // minutes past the end of these 21 bytes.
     juce::MemoryOutputStream out;
     out.writeString (privateDataIdentifier);
     out.writeCompressedInt (0x7fffffff);
@@ -138,6 +140,7 @@ juce::MemoryBlock valueTreeCountingPastItsEnd()
 const PrivateData privateDataCases[] = {
     { "the wrapper's own, bypassed", wrapperPrivateData (true), 1.0f },
     { "the wrapper's own, not bypassed", wrapperPrivateData (false), 0.0f },
+    { "bypassed, with a property the wrapper never writes", wrapperPrivateData (true, true), 0.0f },
     { "a value tree counting past its end", valueTreeCountingPastItsEnd(), 0.0f },
 };
 } // namespace
