@@ -1,3 +1,4 @@
+#include "HostedVespra.h"
 #include "ParamLookup.h"
 #include "RenderHelpers.h"
 #include "StateBlocks.h"
@@ -12,26 +13,6 @@ using namespace VespraTest;
 
 namespace
 {
-std::unique_ptr<juce::AudioPluginInstance> hostedVespra()
-{
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, juce::File (VESPRA_VST3_BUNDLE).getFullPathName());
-    if (types.size() != 1)
-        return {};
-
-    juce::String error;
-    return format.createInstanceFromDescription (*types[0], 44100.0, 512, error);
-}
-
-/** A state in the framework's VST3 host format whose component part is one of our blocks. */
-juce::MemoryBlock hostFormatAround (const juce::MemoryBlock& block)
-{
-    juce::XmlElement state ("VST3PluginState");
-    state.createNewChildElement ("IComponent")->addTextElement (block.toBase64Encoding());
-    return blockOf (state);
-}
-
 /** Our block inside a state in the framework's VST3 host format. */
 std::unique_ptr<juce::XmlElement> documentInside (const juce::MemoryBlock& hostFormat)
 {
@@ -75,7 +56,7 @@ TEST (HostStateThroughVst3, ASecondInstanceRestoresAndSoundsLikeTheFirst)
     sample->buffer.applyGain (0.5f); // below half scale a FLAC copy of a FLAC copy is exact
     sample->name = "Hosted sine";
     local->setSample (sample);
-    const auto initial = hostFormatAround (savedState (*local));
+    const auto initial = hostStateAround (savedState (*local));
     first->setStateInformation (initial.getData(), (int) initial.getSize());
 
     auto* volume = first->getParameters()[paramIndex ("volume")];
