@@ -1,7 +1,7 @@
 #pragma once
 
 #include "RenderHelpers.h"
-#include "StateBlocks.h"
+#include "state/StateBlocks.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

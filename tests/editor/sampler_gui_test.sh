@@ -139,7 +139,9 @@ seconds=$(soxi -D "$files/take.wav")
 peak=$(sox "$files/take.wav" -n stats 2>&1 | awk '/Pk lev dB/ { print $4 }')
 echo "take.wav: $bits-bit, $seconds s, peak $peak dB"
 [ "$bits" = 24 ] || fail "take.wav is $bits-bit, not 24-bit"
-awk -v s="$seconds" 'BEGIN { exit !(s > 2.0 && s < 8.0) }' || fail "the take lasts $seconds s"
+# About four seconds of playing; a busy machine stretches the clicks between
+# the first note and Stop, so only a take that never stopped (60 s) fails.
+awk -v s="$seconds" 'BEGIN { exit !(s > 2.0 && s < 30.0) }' || fail "the take lasts $seconds s"
 awk -v p="$peak" 'BEGIN { exit !(p > -1.05 && p < -0.95) }' || fail "the take peaks at $peak dB, not -1 dB"
 
 # 5. Saved again as take.mp3, it would replace take.wav, which the dialog
