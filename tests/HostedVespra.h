@@ -5,6 +5,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
+#include <juce_audio_processors/format_types/juce_VST3Headers.h>
+
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -76,6 +79,18 @@ inline juce::AudioBuffer<float> playNote (juce::AudioPluginInstance& instance)
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.9f), 0);
     midi.addEvent (juce::MidiMessage::noteOff (1, 60), 22050);
     return render (instance, midi, 44100);
+}
+
+/** The plug-in's own VST3 component inside the framework's hosted instance. */
+inline Steinberg::Vst::IComponent* vst3ComponentOf (juce::AudioPluginInstance& instance)
+{
+    struct Visitor : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Steinberg::Vst::IComponent* component = nullptr;
+    } visitor;
+    instance.getExtensions (visitor);
+    return visitor.component;
 }
 
 inline bool allFinite (const juce::AudioBuffer<float>& buffer)

@@ -1,9 +1,6 @@
 #include "HostedVespra.h"
 #include "TestPlayHead.h"
 
-#define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
-#include <juce_audio_processors/format_types/juce_VST3Headers.h>
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -95,16 +92,6 @@ const HostileCall hostileCalls[] = {
       { data.outputs = nullptr; } },
 };
 
-Steinberg::Vst::IComponent* vst3ComponentOf (juce::AudioPluginInstance& instance)
-{
-    struct Visitor : juce::ExtensionsVisitor
-    {
-        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
-        Steinberg::Vst::IComponent* component = nullptr;
-    } visitor;
-    instance.getExtensions (visitor);
-    return visitor.component;
-}
 } // namespace
 
 // Calls the plug-in's audio processor interface directly, with counts that the

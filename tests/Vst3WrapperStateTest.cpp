@@ -163,3 +163,98 @@ TEST_P (WrapperPrivateData, IsReadOnlyAsTheWrapperWritesItWhileTheProcessorsStat
 }
 
 INSTANTIATE_TEST_SUITE_P (Trailer, WrapperPrivateData, ::testing::ValuesIn (privateDataCases));
+
+//==============================================================================
+namespace
+{
+/** A host's state stream that hands over at most a few bytes per read, as a
+    stream over a file or a network may, while telling its whole size. */
+class TrickleStream : public Steinberg::IBStream,
+                      public Steinberg::ISizeableStream
+{
+public:
+    TrickleStream (const juce::MemoryBlock& contents, int bytesPerRead)
+        : data (contents), most (bytesPerRead) {}
+
+    Steinberg::tresult PLUGIN_API read (void* buffer, Steinberg::int32 numBytes, Steinberg::int32* numBytesRead) override
+    {
+        const auto count = (Steinberg::int32) juce::jmin ((size_t) juce::jmax (0, juce::jmin (numBytes, most)), data.getSize() - position);
+        data.copyTo (buffer, (int) position, (size_t) count);
+        position += (size_t) count;
+        if (numBytesRead != nullptr)
+            *numBytesRead = count;
+        return Steinberg::kResultOk;
+    }
+
+    Steinberg::tresult PLUGIN_API write (void*, Steinberg::int32, Steinberg::int32*) override { return Steinberg::kResultFalse; }
+
+    Steinberg::tresult PLUGIN_API seek (Steinberg::int64 pos, Steinberg::int32 mode, Steinberg::int64* result) override
+    {
+        const auto base = mode == kIBSeekCur ? (Steinberg::int64) position : mode == kIBSeekEnd ? (Steinberg::int64) data.getSize()
+                                                                                                : 0;
+        position = (size_t) juce::jlimit ((Steinberg::int64) 0, (Steinberg::int64) data.getSize(), base + pos);
+        if (result != nullptr)
+            *result = (Steinberg::int64) position;
+        return Steinberg::kResultTrue;
+    }
+
+    Steinberg::tresult PLUGIN_API tell (Steinberg::int64* pos) override
+    {
+        *pos = (Steinberg::int64) position;
+        return Steinberg::kResultTrue;
+    }
+
+    Steinberg::tresult PLUGIN_API getStreamSize (Steinberg::int64& size) override
+    {
+        size = (Steinberg::int64) data.getSize();
+        return Steinberg::kResultTrue;
+    }
+
+    Steinberg::tresult PLUGIN_API setStreamSize (Steinberg::int64) override { return Steinberg::kResultFalse; }
+
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** object) override
+    {
+        if (Steinberg::FUnknownPrivate::iidEqual (iid, Steinberg::ISizeableStream::iid))
+            *object = static_cast<Steinberg::ISizeableStream*> (this);
+        else if (Steinberg::FUnknownPrivate::iidEqual (iid, Steinberg::IBStream::iid)
+                 || Steinberg::FUnknownPrivate::iidEqual (iid, Steinberg::FUnknown::iid))
+            *object = static_cast<Steinberg::IBStream*> (this);
+        else
+        {
+            *object = nullptr;
+            return Steinberg::kNoInterface;
+        }
+        addRef();
+        return Steinberg::kResultOk;
+    }
+
+    // Lives on the test's stack: counting is all the references do.
+    Steinberg::uint32 PLUGIN_API addRef() override { return ++references; }
+    Steinberg::uint32 PLUGIN_API release() override { return --references; }
+
+private:
+    juce::MemoryBlock data;
+    size_t position = 0;
+    Steinberg::int32 most;
+    Steinberg::uint32 references = 1;
+};
+} // namespace
+
+TEST (StateStream, AStateHandedOverInManyReadsIsRestoredWhole)
+{
+    auto saving = hostedVespra();
+    auto restoring = hostedVespra();
+    ASSERT_NE (saving, nullptr);
+    ASSERT_NE (restoring, nullptr);
+    saving->getParameters()[paramIndex ("volume")]->setValueNotifyingHost (0.3f);
+    saving->getParameters()[paramIndex ("harm2")]->setValueNotifyingHost (0.9f);
+
+    TrickleStream stream (savedComponent (*saving), 100);
+    auto* component = vst3ComponentOf (*restoring);
+    ASSERT_NE (component, nullptr);
+    EXPECT_EQ (component->setState (&stream), Steinberg::kResultTrue);
+
+    // Set on the component alone, the state reaches the processor but not the
+    // framework host's copies of the values: compare what the processor saves.
+    EXPECT_TRUE (savedComponent (*restoring) == savedComponent (*saving));
+}
