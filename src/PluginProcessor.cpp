@@ -248,7 +248,7 @@ void VespraProcessor::getStateInformation (juce::MemoryBlock& destData)
     contents.programName = getProgramName (contents.program);
     contents.trim = trim.load();
     contents.sample = currentSample();
-    Vespra::HostState::write (contents, destData);
+    Vespra::HostState::write (contents, flacCopies, destData);
 }
 
 // Restoring selects no program and requests no fade: the parameters become
@@ -272,6 +272,7 @@ void VespraProcessor::setStateInformation (const void* data, int sizeInBytes)
 //==============================================================================
 void VespraProcessor::setSample (Vespra::SampleData::Ptr newSample)
 {
+    flacCopies.setCurrentSample (newSample);
     sampleHandOver.setSample (std::move (newSample));
 }
 

@@ -10,6 +10,7 @@
 #include "engine/clocks/Transport.h"
 #include "engine/output/OutputChain.h"
 #include "engine/recorder/Recorder.h"
+#include "state/FlacCopyCache.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -128,6 +129,7 @@ private:
     juce::AudioBuffer<float> inputCopy;
 
     Vespra::SampleHandOver sampleHandOver{ blocksDone };
+    Vespra::FlacCopyCache flacCopies; // of the current sample, for the host state
 
     double sampleRate = 44100.0;
     float pitchBend = 0.0f; // octaves; the last bend received, kept across blocks
