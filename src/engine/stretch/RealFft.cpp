@@ -1,5 +1,7 @@
 #include "RealFft.h"
 
+#include "FixedPlans.h"
+
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -37,6 +39,7 @@ namespace
             fftwf_destroy_plan (plans.forward);
         if (plans.inverse != nullptr)
             fftwf_destroy_plan (plans.inverse);
+        plans = {};
     }
 
     /** The deleter of shared plans: the last holder destroys them under the
@@ -52,21 +55,41 @@ namespace
         delete plans;
     }
 
-    /** Called with the planner's lock held. Plans are estimated, not
-        measured: measuring costs a host about half a second per new size and
-        may choose a different algorithm in every process, so that the same
-        note would not render the same twice. */
+    void plan (RealFft::Plans& plans, int size, float* time, fftwf_complex* bins, unsigned flags)
+    {
+        plans.forward = fftwf_plan_dft_r2c_1d (size, time, bins, flags);
+        plans.inverse = fftwf_plan_dft_c2r_1d (size, bins, time, flags);
+    }
+
+    bool planned (const RealFft::Plans& plans)
+    {
+        return plans.forward != nullptr && plans.inverse != nullptr;
+    }
+
+    /** Called with the planner's lock held. The plans are never measured:
+        measuring costs a host about half a second per new size, and it may
+        choose a different algorithm in every process, so that the same note
+        would not render the same twice. They are the fixed plans where these
+        apply (this version of FFTW, a processor with the vector instructions
+        they use), as fast as measured ones; else the planner's estimate,
+        slower but the same in every process. The fixed plans are taken in
+        afresh each time: FFTW's wisdom is the whole process's, which others
+        may clear. */
     std::shared_ptr<const RealFft::Plans> makePlans (int size)
     {
         std::shared_ptr<RealFft::Plans> made (new RealFft::Plans(), release);
         auto time = allocateReals (size);
         auto bins = allocateBins (size / 2 + 1);
-        made->forward = fftwf_plan_dft_r2c_1d (size, time.get(), bins.get(), FFTW_ESTIMATE);
-        made->inverse = fftwf_plan_dft_c2r_1d (size, bins.get(), time.get(), FFTW_ESTIMATE);
-        if (made->forward == nullptr || made->inverse == nullptr)
+        if (fftwf_import_wisdom_from_string (fixedPlans) != 0)
+            plan (*made, size, time.get(), bins.get(), FFTW_PATIENT | FFTW_WISDOM_ONLY);
+        if (!planned (*made))
         {
             destroy (*made);
-            *made = {};
+            plan (*made, size, time.get(), bins.get(), FFTW_ESTIMATE);
+        }
+        if (!planned (*made))
+        {
+            destroy (*made);
             throw std::bad_alloc();
         }
         return made;
