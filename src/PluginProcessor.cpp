@@ -215,6 +215,7 @@ void VespraProcessor::setCurrentProgram (int index)
 
 const juce::String VespraProcessor::getProgramName (int index)
 {
+    const std::lock_guard<std::mutex> lock (programNamesLock);
     if (!juce::isPositiveAndBelow (index, (int) patches.size()))
         return {};
     return patches[(size_t) index].name;
@@ -229,8 +230,27 @@ void VespraProcessor::changeProgramName (int index, const juce::String& newName)
     if (trimmed.isEmpty())
         return;
 
-    patches[(size_t) index].name = trimmed.substring (0, 32);
+    storeProgramName (index, trimmed.substring (0, 32));
+    // After the lock is released: the host may ask for the name at once.
     updateHostDisplay (ChangeDetails().withProgramChanged (true));
+}
+
+void VespraProcessor::storeProgramName (int index, const juce::String& name)
+{
+    const std::lock_guard<std::mutex> lock (programNamesLock);
+    patches[(size_t) index].name = name;
+}
+
+std::vector<Vespra::Patch> VespraProcessor::getPatches() const
+{
+    const std::lock_guard<std::mutex> lock (programNamesLock);
+    return patches;
+}
+
+void VespraProcessor::setPatches (std::vector<Vespra::Patch> newPatches)
+{
+    const std::lock_guard<std::mutex> lock (programNamesLock);
+    patches = std::move (newPatches);
 }
 
 void VespraProcessor::setParameterValue (int index, float value)
@@ -248,7 +268,7 @@ void VespraProcessor::getStateInformation (juce::MemoryBlock& destData)
     contents.programName = getProgramName (contents.program);
     contents.trim = trim.load();
     contents.sample = currentSample();
-    Vespra::HostState::write (contents, destData);
+    Vespra::HostState::write (contents, flacCopies, destData);
 }
 
 // Restoring selects no program and requests no fade: the parameters become
@@ -262,7 +282,7 @@ void VespraProcessor::setStateInformation (const void* data, int sizeInBytes)
     currentProgram.exchange (contents->program);
     // Stored as saved: neither trimmed nor shortened, and the host is not told.
     if (contents->programName.isNotEmpty() && juce::isPositiveAndBelow (contents->program, (int) patches.size()))
-        patches[(size_t) contents->program].name = contents->programName;
+        storeProgramName (contents->program, contents->programName);
     trim.exchange (contents->trim);
 
     apvts.replaceState (contents->parameters);
@@ -272,6 +292,7 @@ void VespraProcessor::setStateInformation (const void* data, int sizeInBytes)
 //==============================================================================
 void VespraProcessor::setSample (Vespra::SampleData::Ptr newSample)
 {
+    flacCopies.setCurrentSample (newSample);
     sampleHandOver.setSample (std::move (newSample));
 }
 

@@ -10,12 +10,14 @@
 #include "engine/clocks/Transport.h"
 #include "engine/output/OutputChain.h"
 #include "engine/recorder/Recorder.h"
+#include "state/FlacCopyCache.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_utils/juce_audio_utils.h>
 
 #include <array>
 #include <atomic>
+#include <mutex>
 
 /** The plug-in processor: owner of the parameters, the factory patches, the
     engine, the sample hand-over and the recorder. */
@@ -81,12 +83,13 @@ public:
     /** Sets the output level trim; the audio thread takes it at its next block. */
     void setTrim (float newTrim) noexcept { trim.exchange (newTrim); }
 
-    /** The programs. Message thread. */
-    const std::vector<Vespra::Patch>& getPatches() const noexcept { return patches; }
+    /** A copy of the programs. Any thread but the audio thread. */
+    std::vector<Vespra::Patch> getPatches() const;
 
     /** Replaces the programs (a bank other than the factory's, for tools and
-        tests); the current program and the parameters stay. Message thread. */
-    void setPatches (std::vector<Vespra::Patch> newPatches) { patches = std::move (newPatches); }
+        tests); the current program and the parameters stay. Message thread,
+        while the host makes no program calls. */
+    void setPatches (std::vector<Vespra::Patch> newPatches);
 
     const double defaultTempo = 120.0;
     juce::MidiKeyboardState keyboardState;
@@ -115,8 +118,16 @@ private:
     std::array<int, Vespra::SequencerClocks::numClocks> clockDivisions() const;
     void publishMeters();
 
+    /** Renames a program, under the names' lock. */
+    void storeProgramName (int index, const juce::String& name);
+
     static constexpr int sliceFrames = Vespra::Voice::maxSliceFrames;
 
+    // The names change (a rename, a state restore) while other host threads
+    // read them (a state save, the host's program list), so they are read and
+    // written under programNamesLock. The audio thread never takes it: a
+    // program change there reads only the values and trims, which stay.
+    mutable std::mutex programNamesLock;
     std::vector<Vespra::Patch> patches;
     std::atomic<int> currentProgram{ 0 };
     std::atomic<float> trim{ 1.0f };
@@ -128,6 +139,7 @@ private:
     juce::AudioBuffer<float> inputCopy;
 
     Vespra::SampleHandOver sampleHandOver{ blocksDone };
+    Vespra::FlacCopyCache flacCopies; // of the current sample, for the host state
 
     double sampleRate = 44100.0;
     float pitchBend = 0.0f; // octaves; the last bend received, kept across blocks

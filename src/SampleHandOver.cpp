@@ -20,13 +20,19 @@ void SampleHandOver::setSample (SampleData::Ptr newSample)
 {
     const std::lock_guard<std::mutex> lock (sampleLock);
 
-    if (sample != nullptr)
+    const bool replacing = sample != nullptr;
+    if (replacing)
         retired.push_back ({ sample, blocksDone.load(), 0 });
 
     // The reference is taken before the pointer is published, so the audio
     // thread never sees a sample that nothing holds.
     sample = std::move (newSample);
     audioSample.exchange (sample.get());
+
+    // Read after the exchange: any block that picked up the replaced sample
+    // has been counted by now.
+    if (replacing)
+        retired.back().lastBlockToUseIt = blocksStarted.load();
 }
 
 SampleData::Ptr SampleHandOver::currentSample() const
@@ -53,12 +59,21 @@ void SampleHandOver::tick()
 
         // Entries the audio thread may still be reading stay, in their order.
         const auto stillInUse = [blocks] (const Retired& r)
-        { return blocks < r.block + blocksInUse && r.ticks <= maxTicksInUse; };
+        { return !mayFree (r, blocks); };
         const auto firstFree = std::stable_partition (retired.begin(), retired.end(), stillInUse);
         std::move (firstFree, retired.end(), std::back_inserter (released));
         retired.erase (firstFree, retired.end());
     }
     // released goes out of scope here, outside the lock: the last references are
     // dropped and the samples freed on this thread.
+}
+
+bool SampleHandOver::mayFree (const Retired& entry, int64_t blocks) noexcept
+{
+    // The ticks alone stand for "no audio runs", which a block stalled since
+    // before the replacement (a debugger, a swapped-out host) contradicts.
+    const bool due = blocks >= entry.block + blocksInUse || entry.ticks > maxTicksInUse;
+    const bool noBlockMayUseIt = blocks >= entry.lastBlockToUseIt;
+    return due && noBlockMayUseIt;
 }
 } // namespace Vespra

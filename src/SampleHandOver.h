@@ -13,8 +13,10 @@ namespace Vespra
     thread ever locking, counting references or freeing. A replaced sample is
     retired, still referenced, and freed by tick() on the message thread once
     the audio thread has finished two more blocks, or after nine ticks when no
-    audio runs. This rests on the audio thread reading sampleForBlock() once at
-    the start of each block and keeping no sample from one block to the next. */
+    audio runs; in either case only when every block that started before the
+    replacement has finished, so that a stalled block never loses its sample.
+    This rests on the audio thread calling sampleForBlock() once at the start
+    of each block and keeping no sample from one block to the next. */
 class SampleHandOver
 {
 public:
@@ -30,8 +32,15 @@ public:
     /** The current sample (null when none). Any thread but the audio thread. */
     SampleData::Ptr currentSample() const;
 
-    /** The sample for the block about to run. Audio thread. */
-    const SampleData* sampleForBlock() const noexcept { return audioSample.load(); }
+    /** The sample for the block about to run, which counts as started until
+        blocksDone passes it. Audio thread, once at the start of each block. */
+    const SampleData* sampleForBlock() noexcept
+    {
+        // Counted before the read: a tick that sees this block unfinished
+        // keeps every sample that the read may have returned.
+        blocksStarted.fetch_add (1);
+        return audioSample.load();
+    }
 
     /** Replaced samples not yet freed (for tests and diagnostics). */
     int numRetiredSamples() const;
@@ -47,9 +56,13 @@ private:
         SampleData::Ptr sample;
         int64_t block = 0; // blocksDone when it was replaced
         int ticks = 0;
+        int64_t lastBlockToUseIt = 0; // the blocks started by the time it was replaced
     };
 
+    static bool mayFree (const Retired& entry, int64_t blocks) noexcept;
+
     const std::atomic<int64_t>& blocksDone;
+    std::atomic<int64_t> blocksStarted{ 0 };
 
     // sample and retired are changed by the message thread and, during a state
     // restore, by the host's thread; the audio thread only reads audioSample.

@@ -1,6 +1,12 @@
 #include "PluginProcessor.h"
 
+#include "TrackedSample.h"
+
 #include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <iterator>
 
 namespace
 {
@@ -28,9 +34,8 @@ void tick (VespraProcessor& processor, int times = 1)
         static_cast<juce::Timer&> (processor).timerCallback();
 }
 
-Vespra::SampleData::Ptr makeSample()
+Vespra::SampleData::Ptr makeSample (Vespra::SampleData* sample = new Vespra::SampleData())
 {
-    Vespra::SampleData::Ptr sample (new Vespra::SampleData());
     sample->buffer.setSize (1, 16);
     sample->buffer.clear();
     return sample;
@@ -235,6 +240,65 @@ TEST (VespraProcessor, ReleasesRetiredSamplesWhenDestroyed)
         processor.setSample (makeSample());
     }
     EXPECT_EQ (sample->getReferenceCount(), 1);
+}
+
+// Saving the state keeps a copy of the sample's sound for the next save; that
+// copy never keeps a replaced sample alive past the tick that frees it.
+TEST (VespraProcessor, FreesAReplacedSampleThatWentIntoStateSaves)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void (VespraProcessor&)> replace;
+        bool freedByTicks; // else when the processor goes
+    } cases[] = {
+        { "removed", [] (VespraProcessor& p)
+          { p.setSample (nullptr); },
+          true },
+        { "replaced", [] (VespraProcessor& p)
+          { p.setSample (makeSample()); },
+          true },
+        { "replaced, saved again", [] (VespraProcessor& p)
+          {
+              p.setSample (makeSample());
+              juce::MemoryBlock state;
+              p.getStateInformation (state);
+          },
+          true },
+        { "removed by a restore", [] (VespraProcessor& p)
+          {
+              VespraProcessor withoutSample;
+              juce::MemoryBlock state;
+              withoutSample.getStateInformation (state);
+              p.setStateInformation (state.getData(), (int) state.getSize());
+          },
+          true },
+        { "kept until the processor goes", [] (VespraProcessor&) {}, false },
+    };
+    // Flags that outlive every case: a sample kept too long may go later.
+    std::array<std::atomic<bool>, std::size (cases)> freedFlags{};
+    for (size_t i = 0; i < std::size (cases); ++i)
+    {
+        const auto& c = cases[i];
+        auto& freed = freedFlags[i];
+        {
+            VespraProcessor processor;
+            processor.setSample (makeSample (new VespraTest::TrackedSample (freed)));
+            for (int save = 0; save < 2; ++save)
+            {
+                juce::MemoryBlock state;
+                processor.getStateInformation (state);
+                const auto document = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+                ASSERT_TRUE (document != nullptr && document->getChildByName ("Sample") != nullptr) << c.name;
+                ASSERT_TRUE (document->getChildByName ("Sample")->hasAttribute ("flac")) << c.name;
+            }
+
+            c.replace (processor);
+            tick (processor, 9);
+            EXPECT_EQ (freed.load(), c.freedByTicks) << c.name;
+        }
+        EXPECT_TRUE (freed.load()) << c.name;
+    }
 }
 
 TEST (VespraProcessor, HandsSamplesOverSafelyFromAnotherThread)

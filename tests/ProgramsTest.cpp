@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 namespace
 {
@@ -190,4 +192,47 @@ TEST (Programs, NamesOutsideTheBankAreEmpty)
     auto processor = makeProcessor();
     for (const int index : { numFactoryPrograms, 200, -1 })
         EXPECT_EQ (processor->getProgramName (index), juce::String()) << index;
+}
+
+// A host may restore a state or rename a program on one thread while another
+// saves the state or lists the programs. Every name read is one that was
+// written, whole (run under ThreadSanitizer too).
+TEST (Programs, NamesStayWholeWhileOtherThreadsRenameAndRestore)
+{
+    auto processor = makeProcessor();
+    const int program = 2;
+    processor->setCurrentProgram (program);
+    const juce::StringArray written{ "Renamed on the host's thread", "Another name, as long", "Restored from a state" };
+
+    processor->changeProgramName (program, written[2]);
+    juce::MemoryBlock restoredState;
+    processor->getStateInformation (restoredState);
+
+    std::atomic<bool> done{ false };
+    std::thread host ([&]
+                      {
+        for (int i = 0; i < 4000; ++i)
+        {
+            processor->changeProgramName (program, written[i % 2]);
+            if (i % 200 == 0)
+                processor->setStateInformation (restoredState.getData(), (int) restoredState.getSize());
+        }
+        done = true; });
+
+    int reads = 0, unknownNames = 0;
+    while (!done || reads < 100)
+    {
+        if (!written.contains (processor->getProgramName (program)))
+            ++unknownNames;
+        if (++reads % 100 == 0)
+        {
+            juce::MemoryBlock saved;
+            processor->getStateInformation (saved);
+            const auto document = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+            if (document == nullptr || !written.contains (document->getStringAttribute ("programName")))
+                ++unknownNames;
+        }
+    }
+    host.join();
+    EXPECT_EQ (unknownNames, 0);
 }

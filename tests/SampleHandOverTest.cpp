@@ -1,7 +1,11 @@
 #include "SampleHandOver.h"
 
+#include "TrackedSample.h"
+
 #include <gtest/gtest.h>
 
+#include <future>
+#include <thread>
 #include <vector>
 
 namespace
@@ -71,3 +75,40 @@ INSTANTIATE_TEST_SUITE_P (Boundaries,
                                              ReleaseCase{ "manyBlocksAtOnce", 5, { 40 }, 1 },
                                              ReleaseCase{ "noAudio", 5, { 5, 5, 5, 5, 5, 5, 5, 5, 5 }, 9 },
                                              ReleaseCase{ "slowAudio", 5, { 5, 5, 5, 5, 5, 5, 5, 6, 6 }, 9 }));
+
+// A block that picked up a sample and then stalls (a debugger, a swapped-out
+// host) keeps it past the ninth tick, and it is freed at the first tick after
+// that block has finished.
+TEST (SampleHandOver, NeverFreesASampleThatAStalledBlockStillUses)
+{
+    std::atomic<int64_t> blocksDone{ 0 };
+    SampleHandOver handOver (blocksDone);
+    std::atomic<bool> freed{ false };
+    handOver.setSample (new VespraTest::TrackedSample (freed));
+
+    std::promise<void> pickedUp, resume;
+    std::thread audio ([&]
+                       {
+        const auto* sample = handOver.sampleForBlock();
+        pickedUp.set_value();
+        resume.get_future().wait();
+        // Still reading the sample it picked up; freed memory here is the fault.
+        EXPECT_FALSE (freed.load());
+        EXPECT_EQ (sample->buffer.getNumChannels(), 0);
+        blocksDone.fetch_add (1); });
+
+    pickedUp.get_future().wait();
+    handOver.setSample (nullptr);
+    for (int tick = 1; tick <= 20; ++tick)
+    {
+        handOver.tick();
+        EXPECT_EQ (handOver.numRetiredSamples(), 1) << "tick " << tick;
+    }
+    EXPECT_FALSE (freed.load());
+
+    resume.set_value();
+    audio.join();
+    handOver.tick();
+    EXPECT_EQ (handOver.numRetiredSamples(), 0);
+    EXPECT_TRUE (freed.load());
+}

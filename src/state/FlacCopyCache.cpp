@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 namespace Vespra
 {
@@ -96,10 +97,18 @@ juce::String FlacCopyCache::textFor (const SampleData::Ptr& sample)
     return text;
 }
 
-FlacCopyCache& FlacCopyCache::shared()
+void FlacCopyCache::setCurrentSample (const SampleData::Ptr& sample)
 {
-    static FlacCopyCache cache;
-    return cache;
+    SampleData::Ptr replaced;
+    juce::String forgotten;
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        if (sample == current)
+            return;
+        replaced = std::exchange (current, sample);
+        forgotten = std::exchange (currentText, {});
+    }
+    // replaced and forgotten go out of scope here, outside the lock.
 }
 
 juce::String FlacCopyCache::encode (const SampleData& sample)
@@ -117,33 +126,17 @@ juce::String FlacCopyCache::encode (const SampleData& sample)
 
 juce::String FlacCopyCache::lookUp (const SampleData::Ptr& sample)
 {
-    std::vector<Entry> unused;
-    juce::String text;
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-
-        // The cache's own reference is the only one left: nobody can ask for it again.
-        const auto firstUnused = std::stable_partition (entries.begin(), entries.end(), [] (const Entry& e)
-                                                        { return e.sample->getReferenceCount() > 1; });
-        std::move (firstUnused, entries.end(), std::back_inserter (unused));
-        entries.erase (firstUnused, entries.end());
-
-        for (const auto& entry : entries)
-            if (entry.sample == sample)
-                text = entry.text;
-    }
-    // unused goes out of scope here, outside the lock: its samples are freed on this thread.
-    return text;
+    const std::lock_guard<std::mutex> guard (lock);
+    return sample == current ? currentText : juce::String();
 }
 
 void FlacCopyCache::store (const SampleData::Ptr& sample, const juce::String& text)
 {
     const std::lock_guard<std::mutex> guard (lock);
 
-    // Two threads may have encoded the same sample at once; one copy is enough.
-    const auto known = std::any_of (entries.begin(), entries.end(), [&] (const Entry& e)
-                                    { return e.sample == sample; });
-    if (!known)
-        entries.push_back ({ sample, text });
+    // A sample replaced while it was being encoded is not kept. Two threads
+    // may have encoded the current one at once; one copy is enough.
+    if (sample == current && currentText.isEmpty())
+        currentText = text;
 }
 } // namespace Vespra

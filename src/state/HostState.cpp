@@ -36,7 +36,7 @@ namespace
     constexpr double maxTrim = 100.0;
 
     //==============================================================================
-    juce::ValueTree sampleTree (const SampleData::Ptr& sample)
+    juce::ValueTree sampleTree (const SampleData::Ptr& sample, FlacCopyCache& flacCopies)
     {
         juce::ValueTree tree (sampleTag);
         tree.setProperty (nameId, sample->name, nullptr);
@@ -45,7 +45,7 @@ namespace
         // No "flac" when encoding failed: an attribute must never claim a copy it
         // does not hold; the path still finds the sound.
         if (sample->buffer.getNumSamples() / sample->sampleRate <= maxFlacSeconds)
-            if (const auto flac = FlacCopyCache::shared().textFor (sample); flac.isNotEmpty())
+            if (const auto flac = flacCopies.textFor (sample); flac.isNotEmpty())
                 tree.setProperty (flacId, flac, nullptr);
 
         return tree;
@@ -181,7 +181,7 @@ namespace
 } // namespace
 
 //==============================================================================
-void write (const Contents& contents, juce::MemoryBlock& destination)
+void write (const Contents& contents, FlacCopyCache& flacCopies, juce::MemoryBlock& destination)
 {
     auto state = contents.parameters.createCopy();
     state.setProperty (programId, contents.program, nullptr);
@@ -189,7 +189,7 @@ void write (const Contents& contents, juce::MemoryBlock& destination)
     state.setProperty (trimId, (double) contents.trim, nullptr);
 
     if (contents.sample != nullptr)
-        state.appendChild (sampleTree (contents.sample), nullptr);
+        state.appendChild (sampleTree (contents.sample, flacCopies), nullptr);
 
     if (const auto xml = state.createXml())
         StateBlock::write (*xml, destination);

@@ -13,6 +13,8 @@ class AudioProcessorValueTreeState;
 
 namespace Vespra
 {
+class FlacCopyCache;
+
 /** The processor's whole state as the host keeps it: a framed XML document
     (see StateBlock) with root "Vespra" holding the program index, its name
     and the level trim as attributes, one PARAM child per parameter as the
@@ -33,8 +35,9 @@ namespace HostState
         SampleData::Ptr sample; // null when none
     };
 
-    /** Replaces destination with the block of these contents. */
-    void write (const Contents& contents, juce::MemoryBlock& destination);
+    /** Replaces destination with the block of these contents; the sample's
+        FLAC copy is taken from flacCopies, which encodes it when needed. */
+    void write (const Contents& contents, FlacCopyCache& flacCopies, juce::MemoryBlock& destination);
 
     /** The contents of a block written by write(), for a processor whose
         parameter tree is `parameters` and which has numPrograms programs.

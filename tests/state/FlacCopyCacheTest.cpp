@@ -1,6 +1,7 @@
 #include "state/FlacCopyCache.h"
 
 #include "StateBlocks.h"
+#include "TrackedSample.h"
 #include "state/StateBlock.h"
 
 #include <gtest/gtest.h>
@@ -12,28 +13,20 @@ namespace
 using Vespra::FlacCopyCache;
 using Vespra::SampleData;
 
-/** A sample that reports its own destruction. */
-struct TrackedSample : SampleData
+SampleData::Ptr trackedSine (std::atomic<bool>& freed)
 {
-    explicit TrackedSample (bool& freedFlag)
-        : freed (freedFlag) {}
-    ~TrackedSample() override { freed = true; }
-    bool& freed;
-};
-
-SampleData::Ptr trackedSine (bool& freed)
-{
-    SampleData::Ptr sample (new TrackedSample (freed));
+    SampleData::Ptr sample (new VespraTest::TrackedSample (freed));
     sample->buffer.makeCopyOf (VespraTest::sineSample (4800)->buffer);
     sample->sampleRate = 48000.0;
     return sample;
 }
 } // namespace
 
-TEST (FlacCopyCache, EncodesASampleOnceAndHandsOutTheSameText)
+TEST (FlacCopyCache, EncodesTheCurrentSampleOnceAndHandsOutTheSameText)
 {
     FlacCopyCache cache;
     const auto sample = VespraTest::sineSample (4800);
+    cache.setCurrentSample (sample);
 
     const auto first = cache.textFor (sample);
     const auto second = cache.textFor (sample);
@@ -49,34 +42,68 @@ TEST (FlacCopyCache, EncodesASampleOnceAndHandsOutTheSameText)
 TEST (FlacCopyCache, KeepsSamplesApartByIdentityNotContent)
 {
     FlacCopyCache cache;
-    const auto one = VespraTest::sineSample (4800);
-    const auto other = VespraTest::sineSample (4800);
+    const auto current = VespraTest::sineSample (4800);
+    const auto twin = VespraTest::sineSample (4800);
+    cache.setCurrentSample (current);
 
-    const auto textOfOne = cache.textFor (one);
-    const auto textOfOther = cache.textFor (other);
-    EXPECT_EQ (textOfOne, textOfOther);
-    EXPECT_NE (textOfOne.getCharPointer().getAddress(), textOfOther.getCharPointer().getAddress());
+    const auto textOfCurrent = cache.textFor (current);
+    const auto textOfTwin = cache.textFor (twin);
+    EXPECT_EQ (textOfCurrent, textOfTwin);
+    EXPECT_NE (textOfCurrent.getCharPointer().getAddress(), textOfTwin.getCharPointer().getAddress());
 }
 
-TEST (FlacCopyCache, LetsGoOfASampleNobodyElseHolds)
+TEST (FlacCopyCache, KeepsNothingOfASampleThatIsNotCurrent)
 {
     FlacCopyCache cache;
-    bool freed = false;
-    auto sample = trackedSine (freed);
-    ASSERT_TRUE (cache.textFor (sample).isNotEmpty());
+    cache.setCurrentSample (VespraTest::sineSample (100));
+    std::atomic<bool> freed{ false };
+    auto other = trackedSine (freed);
 
-    sample = nullptr;
-    EXPECT_FALSE (freed) << "the cache still holds it";
+    const auto first = cache.textFor (other);
+    const auto second = cache.textFor (other);
+    EXPECT_EQ (first, second);
+    EXPECT_NE (first.getCharPointer().getAddress(), second.getCharPointer().getAddress()) << "encoded afresh each time";
 
-    const auto unrelated = VespraTest::sineSample (100);
-    cache.textFor (unrelated);
-    EXPECT_TRUE (freed) << "dropped at the next request";
+    other = nullptr;
+    EXPECT_TRUE (freed);
+}
+
+// However often it was saved, a sample is freed when its owner lets go of it,
+// along with its copy.
+TEST (FlacCopyCache, LetsGoOfASampleAsSoonAsItIsReplaced)
+{
+    for (const bool replacedByAnother : { false, true })
+    {
+        FlacCopyCache cache;
+        std::atomic<bool> freed{ false };
+        auto sample = trackedSine (freed);
+        cache.setCurrentSample (sample);
+        ASSERT_TRUE (cache.textFor (sample).isNotEmpty());
+        ASSERT_TRUE (cache.textFor (sample).isNotEmpty());
+
+        cache.setCurrentSample (replacedByAnother ? VespraTest::sineSample (100) : nullptr);
+        sample = nullptr;
+        EXPECT_TRUE (freed) << (replacedByAnother ? "replaced by another sample" : "removed");
+    }
+}
+
+TEST (FlacCopyCache, ReleasesTheCurrentSampleWithItself)
+{
+    std::atomic<bool> freed{ false };
+    {
+        FlacCopyCache cache;
+        auto sample = trackedSine (freed);
+        cache.setCurrentSample (sample);
+        cache.textFor (sample);
+    }
+    EXPECT_TRUE (freed);
 }
 
 TEST (FlacCopyCache, GivesNoTextWhenTheEncoderRefusesTheSample)
 {
     FlacCopyCache cache;
     const auto nineChannels = VespraTest::sineSample (480, 48000.0, 9);
+    cache.setCurrentSample (nineChannels);
     EXPECT_TRUE (cache.textFor (nineChannels).isEmpty());
     EXPECT_TRUE (cache.textFor (nineChannels).isEmpty());
     EXPECT_TRUE (cache.textFor (nullptr).isEmpty());
@@ -86,6 +113,7 @@ TEST (FlacCopyCache, ThreadsAskingForTheSameSampleGetTheSameCopy)
 {
     FlacCopyCache cache;
     const auto sample = VespraTest::sineSample (48000);
+    cache.setCurrentSample (sample);
     juce::String texts[4];
 
     std::vector<std::thread> threads;

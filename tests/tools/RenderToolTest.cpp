@@ -29,6 +29,14 @@ protected:
 
     juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
 
+    /** The arguments with every oscillator's sends at 0, so that only the sampler sounds. */
+    static juce::StringArray samplerOnly (juce::StringArray args)
+    {
+        for (const char* send : { "osc1Left", "osc1Right", "osc2Left", "osc2Right", "osc3Left", "osc3Right" })
+            args.addArray ({ "--set", juce::String (send) + "=0" });
+        return args;
+    }
+
     juce::File writeChordList() const
     {
         auto notes = file ("chord.txt");
@@ -142,7 +150,7 @@ TEST_F (RenderTool, PlaysALoadedSampleInBothModes)
     for (const char* keepLength : { "0", "1" })
     {
         const auto wav = file (juce::String ("sample") + keepLength + ".wav");
-        ASSERT_EQ (run ({ notes.getFullPathName(), "-o", wav.getFullPathName(), "--tail", "0.25", "--sample", sine.getFullPathName(), "--set", "smpRoot=69", "--set", juce::String ("smpKeepLength=") + keepLength, "--set", "osc1Left=0", "--set", "osc1Right=0", "--set", "osc2Left=0", "--set", "osc2Right=0", "--set", "osc3Left=0", "--set", "osc3Right=0" }),
+        ASSERT_EQ (run (samplerOnly ({ notes.getFullPathName(), "-o", wav.getFullPathName(), "--tail", "0.25", "--sample", sine.getFullPathName(), "--set", "smpRoot=69", "--set", juce::String ("smpKeepLength=") + keepLength })),
                    0)
             << log;
         const auto audio = readWav (wav);
@@ -152,6 +160,45 @@ TEST_F (RenderTool, PlaysALoadedSampleInBothModes)
     EXPECT_EQ (run ({ notes.getFullPathName(), "--sample", file ("missing.wav").getFullPathName() }), 1);
     EXPECT_EQ (run ({ notes.getFullPathName(), "--sample", sine.getFullPathName(), "--vst3", juce::File (VESPRA_VST3_BUNDLE).getFullPathName() }), 1);
     EXPECT_TRUE (log.contains ("built-in")) << log;
+}
+
+// The stretcher's Fourier transforms are planned alike in every process, so a
+// Keep Length render repeats bit for bit: null tests and re-bounces hold.
+TEST_F (RenderTool, RendersKeepLengthNotesTheSameInEveryProcess)
+{
+    // Two seconds of a stereo sawtooth under noise: many partials and noisy
+    // stretches, where a transform's last bits decide which peaks it finds.
+    juce::AudioBuffer<float> recording (2, 96000);
+    juce::Random noise (7);
+    for (int i = 0; i < recording.getNumSamples(); ++i)
+    {
+        const double cycles = 110.0 * i / 48000.0;
+        const float saw = 0.5f * (float) (cycles - std::floor (cycles)) - 0.25f;
+        recording.setSample (0, i, saw + 0.05f * (noise.nextFloat() - 0.5f));
+        recording.setSample (1, i, 0.7f * saw + 0.05f * (noise.nextFloat() - 0.5f));
+    }
+    const auto sample = file ("saw.wav");
+    VespraTest::writeWav (sample, recording, 48000.0, 24);
+    const auto notes = file ("notes.txt");
+    notes.replaceWithText ("0.0 41 100 1.0\n0.25 79 100 1.0\n");
+
+    for (const char* rate : { "44100", "96000" })
+    {
+        juce::MemoryBlock renders[2];
+        float level = 0.0f;
+        for (auto& render : renders)
+        {
+            const auto wav = file ("keep.wav");
+            ASSERT_EQ (run (samplerOnly ({ notes.getFullPathName(), "-o", wav.getFullPathName(), "--rate", rate, "--tail", "0.5", "--sample", sample.getFullPathName(), "--set", "smpKeepLength=1", "--set", "smpRoot=60" })),
+                       0)
+                << log;
+            ASSERT_TRUE (wav.loadFileAsData (render));
+            level = readWav (wav).getRMSLevel (0, 0, 44100);
+            ASSERT_TRUE (wav.deleteFile());
+        }
+        EXPECT_GT (level, 0.01f) << rate << " Hz: the notes are silent";
+        EXPECT_TRUE (renders[0] == renders[1]) << rate << " Hz: the two renders differ";
+    }
 }
 
 TEST_F (RenderTool, RefusesBadInputWithAReason)

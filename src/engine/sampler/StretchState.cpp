@@ -6,6 +6,16 @@ namespace Vespra
 {
 void StretchState::prepare (double sampleRate)
 {
+    // Prepared for this rate already (a host changing the block size): the
+    // stretcher, its buffers and tables stay, and only its history goes,
+    // which is all that a fresh preparation and warm-up would leave.
+    if (sampleRate == preparedRate)
+    {
+        stretcher.reset();
+        carrierDelay.reset();
+        return;
+    }
+    preparedRate = 0; // until this preparation has come through
     stretcher.prepare (2, (float) sampleRate);
 
     // Room for the longest call: a latency's frames at note-on.
@@ -21,6 +31,7 @@ void StretchState::prepare (double sampleRate)
     carrierDelay.reset();
 
     warmUp();
+    preparedRate = sampleRate;
 }
 
 void StretchState::warmUp() noexcept

@@ -84,6 +84,7 @@ private:
     void warmUp() noexcept;
 
     Stretcher stretcher;
+    double preparedRate = 0; // none yet
     std::vector<float> inL, inR, outL, outR, spareL, spareR;
     const float* inputs[2]{};
     float* outputs[2]{};

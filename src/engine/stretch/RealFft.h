@@ -18,20 +18,17 @@ using FftBins = std::unique_ptr<fftwf_complex[], FftwFree>;
 FftReals allocateReals (int count);
 FftBins allocateBins (int count);
 
-/** A real FFT of one size in single precision through FFTW. Planned once in
-    prepare and then run on any arrays from allocateReals / allocateBins.
-    Planning is serialised across the process because FFTW's planner is not
-    thread-safe; running a plan is. */
+/** A real FFT of one size in single precision through FFTW, run on any arrays
+    from allocateReals / allocateBins. The plans of a size are made once and
+    shared by every RealFft of that size in the process while any uses them:
+    every voice of every instance prepares one, and planning costs
+    milliseconds. Planning is serialised across the process because FFTW's
+    planner is not thread-safe; running a plan is. */
 class RealFft
 {
 public:
-    RealFft() = default;
-    ~RealFft();
-    RealFft (const RealFft&) = delete;
-    RealFft& operator= (const RealFft&) = delete;
-
-    /** Plans both directions for a power-of-two size (allocates; never beside
-        the audio thread). */
+    /** Takes the plans of a power-of-two size, making them when no RealFft
+        holds them (allocates; never beside the audio thread). */
     void prepare (int size);
 
     /** size reals to size / 2 + 1 bins. */
@@ -40,11 +37,9 @@ public:
     /** size / 2 + 1 bins to size reals, scaled by size. Overwrites the bins. */
     void inverse (fftwf_complex* bins, float* time) const noexcept;
 
-private:
-    /** Called with the planner's lock held. */
-    void destroyPlans() noexcept;
+    struct Plans;
 
-    fftwf_plan forwardPlan = nullptr;
-    fftwf_plan inversePlan = nullptr;
+private:
+    std::shared_ptr<const Plans> plans;
 };
 } // namespace Vespra
