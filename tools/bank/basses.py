@@ -48,7 +48,7 @@ def patches():
         .harmonics([10, 5, 3.3, 2, 1, 0.5], octave=-1).env(1, 0.03, 1.0, 10, 0.3, velocity=0.2).send(1, 1, 0.3)
         .seq(1, [1, -1, 0.5, -0.5, 1, -1, 0.5, -0.5], amount=0.15, pulses=2, sync=False, glide=0.5)
         .fm(0.8, "A", octave=-1, detune=20).env(2, 0.03, 1.0, 10, 0.3, velocity=0.2).send(2, 0.1, 0.3)
-        .chorus(1, rate_hz=0.12, sweep=7, kind="lo+", mix=6).chorus(2, rate_hz=0.17, sweep=7, kind="lo+", mix=6),
+        .chorus(1, rate_hz=0.12, sweep=2, kind="lo+", mix=6).chorus(2, rate_hz=0.17, sweep=2, kind="lo+", mix=6),
 
         Patch("Pluck Bass")
         .harmonics([10, 5, 3, 2, 1], [0, 4, 4, 3, 3, 2], octave=-1).env(1, 0.002, 0.5, 0, 0.1, velocity=0.7).send(1, 1, 1),

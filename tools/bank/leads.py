@@ -90,7 +90,7 @@ def patches():
         vibrato(vibrato(Patch("Bowed Lead")
             .harmonics([7, 8, 9, 6, 7, 4, 3, 2]).env(1, 0.22, 1.0, 9, 0.35, velocity=0.6).send(1, 1, 1)
             .noise(3000, (0, 1, 2)).env(3, 0.12, 0.6, 6, 0.3, velocity=0.6).send(3, 0.04, 0.04)
-            .chorus(1, rate_hz=0.3, sweep=2, kind="lo+", mix=3).chorus(2, rate_hz=0.4, sweep=2, kind="lo+", mix=3)
+            .chorus(1, rate_hz=0.3, sweep=3, kind="lo", mix=3).chorus(2, rate_hz=0.4, sweep=3, kind="lo", mix=3)
             .echo(("1/3", 3, 1.5), ("1/2", 3, 1.5), width=3), 1, 0.3), 3, 0.3),
 
         lead_echo(Patch("Ring Lead")

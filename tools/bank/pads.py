@@ -68,7 +68,7 @@ def patches():
             .harmonics([10, 5, 3, 2, 1.2, 0.8, 0.5, 0.3], [0, 1, 1, 1, 1, 1, 1, 1]).env(1, 0.9, 2.0, 9, 1.6, velocity=0.3).send(1, 1, 1)
             .seq(1, [1, -1, 0.5, -0.5, 1, 0, -1, 0.5], amount=0.12, pulses=1, sync=False, glide=1.0)
             .fm(0.3, "A", octave=-1, detune=15).env(2, 1.1, 2.0, 9, 1.6, velocity=0.3).send(2, 0.12, 0.12),
-            0.25, 0.33, 6, "lo+", 6)),
+            0.25, 0.33, 6, "lo", 6)),
 
         Patch("Nebula")
         .harmonics([10, 2, 4, 1, 2]).env(1, 1.2, 3.0, 8, 2.5, velocity=0.2).send(1, 1, 1)
