@@ -62,7 +62,7 @@ def patches():
 
         lead_echo(Patch("Sine Lead")
             .harmonics([10, 0, 1]).env(1, 0.01, 0.5, 9, 0.3, velocity=0.4).send(1, 1, 1)
-            .seq(1, [-1, 0, 0, 0, 0, 0, 0, 0], amount=1.0, pulses=32, glide=0.04, timed=0.1), 4),
+            .glide_in(1, -1, 0.04), 4),
 
         lead_echo(Patch("Screamer")
             .harmonics([10, 9, 8, 8, 7, 7, 6, 6], sync=True, sync_pitch=19, env_sync=0.4)
