@@ -15,7 +15,7 @@ packages=(
     zenity
 )
 if [ "${1:-}" = "--test" ]; then
-    packages+=(xvfb xauth xdotool x11-apps imagemagick sox lame jackd2 clang libclang-rt-14-dev python3)
+    packages+=(xvfb xauth xdotool x11-apps imagemagick sox lame jackd2 clang libclang-rt-14-dev python3 python3-numpy)
 fi
 
 missing=()

@@ -131,6 +131,13 @@ class Patch:
         self._set(p + "Timed", 0 if timed is None else 1)
         return self
 
+    def glide_in(self, n, semitones, glide):
+        """Every note starts `semitones` off its pitch and glides onto it (glide
+        in seconds): sequencer n holds the offset on step 1 until the clock's
+        next pulse, at most 1/64 bar later, and stops on a step at the note's
+        pitch."""
+        return self.seq(n, [semitones] + [0] * 7, amount=1.0, pulses=64, glide=glide, timed=0.2)
+
     def chorus(self, n, rate_hz=0.5, sweep=3.0, delay_ms=1.0, feedback=2.0, kind="lo", mix=5.0):
         """rate of the LFO in Hz; sweep 0..10 of the type's range (hi 1 ms,
         lo 10 ms, lo+ 100 ms); delay_ms the base delay 0.2..2 ms; feedback

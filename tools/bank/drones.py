@@ -33,10 +33,16 @@ def patches():
         .seq(1, [0, 7] * 4, amount=1.0, pulses=2, sync=True, glide=0.25)
         .echo(("1/4", 3, 2.5), ("1/3", 3, 2.5), width=3),
 
+        # A receiver tuned between stations: static whose noise tones hop every
+        # 1/64 bar, and a heterodyne whistle that glides as the dial turns,
+        # warbled by a mains-like hum (Free modulators near 49 Hz).
         Patch("Radio Noise")
-        .fm(2.0, "F", free=True, ratio_semitones=36, detune=20, sweep=1.0).env(2, 0.05, 1.0, 7, 0.5, velocity=0.3).send(2, 0.12, 0.12)
-        .seq(2, [12, -7, 3, -12, 9, -3, 0, 6], amount=2.0, pulses=8, sync=False)
-        .noise(3500, (1.5, 2.5, 3.5)).env(3, 0.05, 1.0, 7, 0.5, velocity=0.3).send(3, 0.01, 0.01),
+        .noise(2000, (1.3, 2.4, 3.5)).env(3, 0.05, 1.0, 9, 0.4, velocity=0.3).send(3, 0.03, 0.03)
+        .seq(3, [0, 9, -4, 12, -9, 5, -12, 2], amount=1.0, pulses=64, sync=False)
+        .fm(1.0, "A", octave=1, free=True, ratio_semitones=22).env(2, 0.3, 1.0, 8, 0.4, velocity=0.3).send(2, 0.06, 0.06)
+        .seq(2, [0, 12, -5, 19, 7, -12, 3, 10], amount=1.0, pulses=4, sync=False, glide=0.3)
+        .chorus(1, rate_hz=0.15, sweep=5, delay_ms=0.6, feedback=5, kind="hi", mix=4)
+        .chorus(2, rate_hz=0.2, sweep=5, delay_ms=0.9, feedback=5, kind="hi", mix=4),
 
         Patch("Metal Drone")
         .noise(2000, (0.1, 1.32, 2.27)).env(3, 2.0, 3.0, 9, 3.0, velocity=0.2).send(3, 0.03, 0.03)

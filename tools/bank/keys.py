@@ -67,12 +67,18 @@ def patches():
         .harmonics([10, 1, 6, 0.5, 3, 0, 1.5], [0, 0, 6, 0, 5, 0, 4]).env(1, 0.002, 2.5, 3, 0.25, velocity=0.7).send(1, 1, 1)
         .chorus(1, rate_hz=1.6, sweep=2, kind="lo", mix=4).chorus(2, rate_hz=1.7, sweep=2, kind="lo", mix=4),
 
+        # Musette: three reeds, one in tune and two detuned either side of it
+        # (Osc 2's Key-tracked type A), beating against each other.
         Patch("Accordion")
-        .harmonics([7, 9, 8, 7, 6, 5, 4, 4]).env(1, 0.04, 1.0, 10, 0.1, velocity=0.3).send(1, 1, 1)
-        .fm(0.0, "A", detune=14).env(2, 0.04, 1.0, 10, 0.1, velocity=0.3).send(2, 0.12, 0.12),
+        .harmonics([7, 9, 8, 7, 6, 5, 4, 4]).env(1, 0.06, 1.0, 10, 0.1, velocity=0.3).send(1, 1, 1)
+        .fm(0.0, "A", detune=16).env(2, 0.06, 1.0, 10, 0.1, velocity=0.3).send(2, 0.35, 0.35),
 
+        # A polysynth stab: a synced bite that dies within half a second over a
+        # soft, detuned body that holds, spread wide.
         Patch("Poly Keys")
-        .harmonics([10, 4, 2, 1, 0.5, 0.3], [0, 3, 4, 4, 4, 4, 3, 3]).env(1, 0.002, 0.8, 5, 0.3, velocity=0.6).send(1, 1, 1)
+        .harmonics([10, 6, 4, 3, 2, 1.5, 1, 0.8], sync=True, sync_pitch=12, env_sync=0.25)
+        .env(1, 0.002, 0.6, 0, 0.3, velocity=0.6).send(1, 1, 0.6)
+        .fm(0.5, "A", detune=10).env(2, 0.002, 1.0, 6, 0.3, velocity=0.6).send(2, 0.12, 0.2)
         .chorus(1, rate_hz=0.6, sweep=4, kind="lo", mix=5).chorus(2, rate_hz=0.8, sweep=4, kind="lo", mix=5)
         .echo(("1/8", 2, 1.5), ("1/4", 2, 1.5), width=2),
     ]

@@ -19,9 +19,12 @@ def patches():
             .harmonics([10, 5, 3, 2, 1, 0.5]).env(1, 0.6, 2.0, 8, 1.2, velocity=0.3).send(1, 1, 1)
             .fm(0.0, "A", octave=-1, detune=8).env(2, 0.8, 2.0, 8, 1.2, velocity=0.3).send(2, 0.08, 0.08))),
 
+        # The string machine: a bright saw doubled an octave up by a 1:1 FM
+        # voice, thickened by two quick ensemble choruses.
         space(wide(Patch("String Pad")
-            .harmonics(SAW, [0, 0, 1, 2, 2, 2, 2, 2]).env(1, 0.5, 2.0, 9, 1.0, velocity=0.3).send(1, 1, 1),
-            0.8, 1.1, 5, "lo+", 5)),
+            .harmonics(SAW, [0, 0, 1, 2, 2, 2, 2, 2]).env(1, 0.5, 2.0, 9, 1.0, velocity=0.3).send(1, 1, 1)
+            .fm(1.4, "B", octave=1).env(2, 0.6, 2.0, 9, 1.0, velocity=0.3).send(2, 0.15, 0.15),
+            0.8, 1.1, 4, "lo", 6)),
 
         space(wide(Patch("Glass Pad")
             .harmonics([10, 0, 0, 3, 0, 0, 0, 2]).env(1, 0.8, 2.0, 8, 1.5, velocity=0.3).send(1, 1, 1)
@@ -59,9 +62,13 @@ def patches():
             .fm(0.8, "C", octave=1, sweep=0.3).env(2, 0.8, 2.0, 7, 1.2, velocity=0.3).send(2, 0.06, 0.06)
             .seq(2, [0, 7, 12, 5, 0, 12, 7, 3], amount=1.0, pulses=4, sync=False, glide=0.15))),
 
+        # Warm and slow: a soft saw over a detuned sub-octave, drifting in pitch
+        # as old oscillators do, in a deep slow chorus.
         space(wide(Patch("Analog Pad")
-            .harmonics(SAW, [0, 1, 2, 2, 3, 3, 3, 3]).env(1, 0.4, 2.0, 8, 1.0, velocity=0.3).send(1, 1, 1)
-            .fm(0.0, "A", detune=16).env(2, 0.4, 2.0, 8, 1.0, velocity=0.3).send(2, 0.1, 0.1), 0.5, 0.6, 5, "lo", 6)),
+            .harmonics([10, 5, 3, 2, 1.2, 0.8, 0.5, 0.3], [0, 1, 1, 1, 1, 1, 1, 1]).env(1, 0.9, 2.0, 9, 1.6, velocity=0.3).send(1, 1, 1)
+            .seq(1, [1, -1, 0.5, -0.5, 1, 0, -1, 0.5], amount=0.12, pulses=1, sync=False, glide=1.0)
+            .fm(0.3, "A", octave=-1, detune=15).env(2, 1.1, 2.0, 9, 1.6, velocity=0.3).send(2, 0.12, 0.12),
+            0.25, 0.33, 6, "lo", 6)),
 
         Patch("Nebula")
         .harmonics([10, 2, 4, 1, 2]).env(1, 1.2, 3.0, 8, 2.5, velocity=0.2).send(1, 1, 1)
@@ -69,10 +76,14 @@ def patches():
         .chorus(1, rate_hz=0.07, sweep=3, kind="lo+", mix=6).chorus(2, rate_hz=0.09, sweep=3.5, kind="lo+", mix=6)
         .echo(("1/2", 6, 4), ("1/3", 6, 4), width=5),
 
-        space(wide(Patch("Soft Strings")
-            .harmonics([10, 4, 2.5, 1.5, 1, 0.6, 0.4, 0.3]).env(1, 0.35, 2.0, 9, 0.8, velocity=0.4).send(1, 1, 1),
-            0.9, 1.2, 4, "lo+", 4), 2)
-        .seq(1, [1, -1] * 4, amount=0.1, pulses=24, sync=False, glide=0.03),
+        # A soft section: a mellowed saw bowed gently, its rosin noise, a
+        # player's vibrato, a light chorus and a little room.
+        space(Patch("Soft Strings")
+            .harmonics([10, 6, 4.5, 3.5, 2.5, 2, 1.5, 1]).env(1, 0.45, 2.0, 9, 0.8, velocity=0.5).send(1, 1, 1)
+            .noise(2500, (0, 1, 2)).env(3, 0.3, 2.0, 6, 0.8, velocity=0.5).send(3, 0.03, 0.03)
+            .seq(1, [1, -1] * 4, amount=0.15, pulses=24, sync=False, glide=0.04)
+            .seq(3, [1, -1] * 4, amount=0.15, pulses=24, sync=False, glide=0.04)
+            .chorus(1, rate_hz=0.3, sweep=1.5, kind="lo", mix=2).chorus(2, rate_hz=0.4, sweep=1.5, kind="lo", mix=2), 2, 3),
 
         space(Patch("Frozen Pad")
             .harmonics([10, 6, 4, 3, 2]).env(1, 0.8, 2.0, 9, 1.5, velocity=0.3).send(1, 1, 1)

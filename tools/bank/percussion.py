@@ -44,8 +44,11 @@ def patches():
         .fm(0.8, "B", octave=1, ratio_semitones=7).env(2, 0.002, 0.35, 0, 0.15, velocity=0.7).send(2, 0.3, 0.3)
         .harmonics([10, 0, 4], octave=1).env(1, 0.002, 0.3, 0, 0.1, velocity=0.7).send(1, 0.5, 0.5),
 
+        # Seeds in a gourd: a soft swell of high noise whose tones hop about
+        # every 1/64 bar, so that it rattles.
         Patch("Shaker")
-        .noise(7000, (4.5, 4.9, 5.3)).env(3, 0.03, 0.12, 0, 0.08, velocity=0.6).send(3, 0.03, 0.03)
+        .noise(5000, (4.0, 4.4, 4.8)).env(3, 0.04, 0.15, 0, 0.1, velocity=0.6).send(3, 0.03, 0.03)
+        .seq(3, [0, 7, -5, 4, -9, 10, -2, 5], amount=1.0, pulses=64, sync=False)
         .chorus(1, rate_hz=1.0, sweep=4, kind="lo", mix=4).chorus(2, rate_hz=1.2, sweep=4, kind="lo", mix=4),
 
         drum("Conga", 0, 0.15, 0.35, [10, 2])

@@ -18,7 +18,7 @@ def patches():
         .echo(("1/8", 2, 1.5), ("1/4", 2, 1.5), width=2),
 
         Patch("Sample Echo")
-        .harmonics([10, 4, 2], [0, 3, 3]).env(1, 0.002, 0.5, 0, 0.2, velocity=0.6).send(1, 0.5, 0.5)
+        .harmonics([10], octave=1).env(1, 0.002, 0.3, 0, 0.15, velocity=0.6).send(1, 0.5, 0.5)
         .echo(("1/8", 5, 4), ("1/3", 5, 4), width=4),
 
         Patch("Sample Steps")

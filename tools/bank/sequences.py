@@ -58,10 +58,12 @@ def patches():
             [0, 7, 12, 7, 5, 12, 3, 10], pulses=8)
         .echo(("1/16", 5, 4), ("1/8", 5, 4), width=4),
 
+        # Three against four: a hollow low line on the left in triplets, a
+        # bell-like FM line an octave up on the right in sixteenths.
         Patch("Poly Rhythm")
-        .harmonics([10, 2]).env(1, 0.002, 0.4, 6, 0.2, velocity=0.6).send(1, 1, 0.3)
+        .harmonics([10, 0, 4, 0, 2], octave=-1).env(1, 0.002, 0.4, 6, 0.2, velocity=0.6).send(1, 1, 0.2)
         .seq(1, [0, 12, 7, 0, 12, 7, 0, 5], pulses=12)
-        .fm(1.0, "B", octave=1).env(2, 0.002, 0.3, 5, 0.2, velocity=0.6).send(2, 0.04, 0.15)
+        .fm(1.2, "G", octave=1).env(2, 0.002, 0.3, 5, 0.2, velocity=0.6).send(2, 0.04, 0.2)
         .seq(2, [0, 5, 0, 10, 0, 5, 12, 3], pulses=16),
 
         both(Patch("Run Up")
