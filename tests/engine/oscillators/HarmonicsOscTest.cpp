@@ -218,3 +218,92 @@ TEST (HarmonicsOsc, RunningSilentlyMovesThePhasesAsPlaying)
     EXPECT_EQ (silent.phase, played.phase);
     EXPECT_EQ (silent.syncPhase, played.syncPhase);
 }
+
+namespace
+{
+/** A synced Osc 1 whose master repeats exactly 1000 times in a second at
+    44.1 kHz, so that its harmonics and whatever folds back (at 100 Hz and
+    900 Hz past each thousand) each fall on a bin of the second's DFT. */
+struct SyncCase
+{
+    float slaveOctaves; // Sync Pitch
+    double foldedDb; // aim for the folded energy, relative to the harmonics'
+};
+
+void PrintTo (const SyncCase& c, std::ostream* os)
+{
+    *os << "slave " << c.slaveOctaves << " octaves up";
+}
+
+class SyncSweep : public ::testing::TestWithParam<SyncCase>
+{
+protected:
+    static constexpr double masterHz = 1000.0;
+    static constexpr int numSamples = 44100;
+
+    static Vespra::Settings leadSettings (float slaveOctaves)
+    {
+        auto s = VespraTest::quietSettings (rate);
+        const float levels[]{ 10, 8, 6, 5, 4, 3, 3, 2 };
+        std::copy (std::begin (levels), std::end (levels), s.harm);
+        s.osc1Sync = true;
+        s.syncPitch = slaveOctaves;
+        return s;
+    }
+
+    /** Twice the magnitude of the k-th Fourier coefficient of the continuous
+        synced waveform: each master period is the slave's harmonics from
+        phase 0, for as long as the period lasts. */
+    static double idealHarmonic (const HarmonicsOsc& osc, int k)
+    {
+        constexpr int steps = 1 << 14;
+        constexpr double twoPi = 6.283185307179586;
+        const double slaveCycles = osc.inc / osc.syncInc;
+        double power = 0.0;
+        for (const float a : osc.amp)
+            power += (double) a * a;
+        double re = 0.0, im = 0.0;
+        for (int j = 0; j < steps; ++j)
+        {
+            const double t = (j + 0.5) / steps; // in master periods
+            double y = 0.0;
+            for (int n = 1; n <= 8; ++n)
+                y += osc.amp[n - 1] * std::sin (twoPi * n * slaveCycles * t);
+            y *= 5.0 / std::sqrt (std::max (power, 1.0));
+            re += y * std::cos (twoPi * k * t);
+            im -= y * std::sin (twoPi * k * t);
+        }
+        return 2.0 * std::sqrt (re * re + im * im) / steps;
+    }
+};
+} // namespace
+
+TEST_P (SyncSweep, RestartsFoldNothingBackAndKeepTheHarmonics)
+{
+    const auto c = GetParam();
+    HarmonicsOsc osc;
+    osc.setUp (leadSettings (c.slaveOctaves), pitchOf (masterHz), 0.0f, rate);
+    const auto out = run (osc, numSamples);
+
+    double harmonics = 0.0, folded = 0.0;
+    for (int k = 1; k * masterHz < 0.5 * rate; ++k)
+    {
+        const double level = VespraTest::amplitudeAt (out.data(), numSamples, k * masterHz, rate);
+        harmonics += level * level;
+        // Up to two thirds of the rate the restarts' own harmonics pass as they are.
+        if (k * masterHz < rate / 3.0)
+            EXPECT_NEAR (level, idealHarmonic (osc, k), 2.0e-3) << "harmonic " << k;
+    }
+    for (int thousand = 0; thousand * masterHz < 0.5 * rate; ++thousand)
+        for (const double past : { 100.0, 900.0 })
+        {
+            const double level = VespraTest::amplitudeAt (out.data(), numSamples, thousand * masterHz + past, rate);
+            folded += level * level;
+        }
+    EXPECT_LT (10.0 * std::log10 (folded / harmonics), c.foldedDb);
+}
+
+// A plain restart folds back -20 to -30 dB here. The corrections take the
+// jumps of value, slope and curvature; the higher the slave's harmonics, the
+// more the jumps of the further derivatives, which they leave, weigh.
+INSTANTIATE_TEST_SUITE_P (SlavePitches, SyncSweep, ::testing::Values (SyncCase{ 0.3f, -55.0 }, SyncCase{ 0.75f, -43.0 }, SyncCase{ 1.25f, -36.0 }));
