@@ -226,11 +226,14 @@ TEST (FmOsc, MatchesItsOperatorChainWorkedOutInDoublePrecision)
     s.fmDetune = 0.01f;
     s.fmDepth = 5.0f;
 
+    // An octave below A 440: at A 440 this depth sweeps type E's carrier up to
+    // the Nyquist frequency, and the slice is oversampled.
     for (const int type : { 0, 4 })
     {
         s.fmType = type;
         FmRig rig (s);
-        const auto out = rig.run (a440, 8820);
+        const auto out = rig.run (a440 - 1.0f, 8820);
+        ASSERT_EQ (rig.osc.oversampling(), 1);
 
         // The phases step as the oscillator's do; the sines in double precision.
         const double d = s.fmDepth / 10.0;
@@ -271,3 +274,93 @@ TEST (FmOsc, RunningSilentlyMovesThePhasesAsPlaying)
     for (int op = 0; op < 3; ++op)
         EXPECT_EQ (silent.phase[op], played.phase[op]) << op;
 }
+
+namespace
+{
+/** An FM bell high on the keyboard: Mod 1 and Mod 2 an octave above a
+    carrier at 4200 Hz, a whole-number ratio, so that every sideband is a
+    harmonic of 4200 Hz and whatever folds back from past 22.05 kHz lands
+    2100 Hz off them. At 44.1 kHz a second holds each on a bin of its own. */
+struct BellCase
+{
+    float depth;
+    double foldedDb; // aim, relative to the harmonics
+    double harmonicError; // largest error of a harmonic below 0.45 of the rate
+};
+
+void PrintTo (const BellCase& c, std::ostream* os)
+{
+    *os << "depth " << c.depth;
+}
+
+class FmBell : public ::testing::TestWithParam<BellCase>
+{
+protected:
+    static constexpr double carrierHz = 4200.0;
+    static constexpr int numSamples = 44100;
+
+    static Vespra::Settings bellSettings (float depth)
+    {
+        auto s = VespraTest::quietSettings (rate);
+        s.fmType = 3; // D: both modulators an octave up
+        s.fmFreq = 0.0f;
+        s.fmDepth = depth;
+        return s;
+    }
+
+    /** Twice the magnitude of the k-th Fourier coefficient of the chain's
+        continuous output, one carrier period long. */
+    static double idealHarmonic (float depth, int k)
+    {
+        constexpr double twoPi = 6.283185307179586;
+        const double d = depth / 10.0;
+        return VespraTest::harmonicOfPeriod ([d] (double t) // t in carrier periods
+                                             {
+                                                 const double m2 = std::sin (twoPi * 2.0 * t);
+                                                 const double m1 = std::sin (twoPi * (2.0 * t + d * m2));
+                                                 return 5.0 * std::sin (twoPi * (t + d * m1)); },
+                                             k);
+    }
+};
+
+float pitchOfHz (double hz)
+{
+    return (float) (5.0 + std::log2 (hz / 440.0));
+}
+} // namespace
+
+TEST_P (FmBell, SidebandsPastTheNyquistFrequencyFoldNothingBack)
+{
+    const auto c = GetParam();
+    FmRig rig (bellSettings (c.depth));
+    const auto out = rig.run (pitchOfHz (carrierHz), numSamples);
+    EXPECT_GT (rig.osc.oversampling(), 1);
+
+    double harmonics = 0.0, folded = 0.0;
+    for (int k = 1; k * carrierHz < 0.5 * rate; ++k)
+    {
+        const double level = VespraTest::amplitudeAt (out.data(), numSamples, k * carrierHz, rate);
+        const double between = VespraTest::amplitudeAt (out.data(), numSamples, (k - 0.5) * carrierHz, rate);
+        harmonics += level * level;
+        folded += between * between;
+        // Below 0.45 of the rate the sidebands are those of the chain itself.
+        if (k * carrierHz < 0.45 * rate)
+        {
+            EXPECT_NEAR (level, idealHarmonic (c.depth, k), c.harmonicError) << "harmonic " << k;
+        }
+    }
+    EXPECT_LT (10.0 * std::log10 (folded / harmonics), c.foldedDb);
+}
+
+TEST_P (FmBell, TheSameBellLowerDownIsPlayedAtTheRate)
+{
+    const auto c = GetParam();
+    FmRig rig (bellSettings (c.depth));
+    rig.run (pitchOfHz (carrierHz / 16.0), 64);
+    EXPECT_EQ (rig.osc.oversampling(), 1);
+}
+
+// Played at the rate, these fold back -12 to -25 dB. At depth 1.5 twice the
+// rate just holds the sidebands' estimated reach, and a few sidebands beyond
+// it, 60 dB down, still fold onto even harmonics.
+INSTANTIATE_TEST_SUITE_P (Depths, FmBell, ::testing::Values (BellCase{ 0.8f, -80.0, 1.0e-3 }, BellCase{ 1.5f, -55.0, 7.0e-3 }, BellCase{ 3.0f, -80.0, 1.0e-3 }));

@@ -256,24 +256,19 @@ protected:
         phase 0, for as long as the period lasts. */
     static double idealHarmonic (const HarmonicsOsc& osc, int k)
     {
-        constexpr int steps = 1 << 14;
         constexpr double twoPi = 6.283185307179586;
         const double slaveCycles = osc.inc / osc.syncInc;
         double power = 0.0;
         for (const float a : osc.amp)
             power += (double) a * a;
-        double re = 0.0, im = 0.0;
-        for (int j = 0; j < steps; ++j)
-        {
-            const double t = (j + 0.5) / steps; // in master periods
-            double y = 0.0;
-            for (int n = 1; n <= 8; ++n)
-                y += osc.amp[n - 1] * std::sin (twoPi * n * slaveCycles * t);
-            y *= 5.0 / std::sqrt (std::max (power, 1.0));
-            re += y * std::cos (twoPi * k * t);
-            im -= y * std::sin (twoPi * k * t);
-        }
-        return 2.0 * std::sqrt (re * re + im * im) / steps;
+        const double gain = 5.0 / std::sqrt (std::max (power, 1.0));
+        return VespraTest::harmonicOfPeriod ([&] (double t) // t in master periods
+                                             {
+                                                 double y = 0.0;
+                                                 for (int n = 1; n <= 8; ++n)
+                                                     y += osc.amp[n - 1] * std::sin (twoPi * n * slaveCycles * t);
+                                                 return gain * y; },
+                                             k);
     }
 };
 } // namespace
@@ -290,9 +285,11 @@ TEST_P (SyncSweep, RestartsFoldNothingBackAndKeepTheHarmonics)
     {
         const double level = VespraTest::amplitudeAt (out.data(), numSamples, k * masterHz, rate);
         harmonics += level * level;
-        // Up to two thirds of the rate the restarts' own harmonics pass as they are.
+        // Up to a third of the rate the restarts' own harmonics pass as they are.
         if (k * masterHz < rate / 3.0)
+        {
             EXPECT_NEAR (level, idealHarmonic (osc, k), 2.0e-3) << "harmonic " << k;
+        }
     }
     for (int thousand = 0; thousand * masterHz < 0.5 * rate; ++thousand)
         for (const double past : { 100.0, 900.0 })
