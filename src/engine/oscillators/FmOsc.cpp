@@ -3,6 +3,7 @@
 #include "../../SampleFiles.h"
 #include "../Pitch.h"
 #include "FastSine.h"
+#include "Oversampling.h"
 #include "Phase.h"
 
 #include <algorithm>
@@ -27,27 +28,34 @@ namespace
 
     constexpr double twoPi = 6.283185307179586;
 
-    /** Sidebands this many modulator frequencies past the peak deviation are
-        60 to 70 dB down, for the indices that the Depth knob reaches. */
-    constexpr double sidebandTail = 3.0;
+    /** Past the peak deviation the sidebands fall 100 dB below the whole
+        within (sidebandTail + sidebandTailPerDepth x depth) times the faster
+        modulator's frequency, depth being FM Depth / 10: chained modulators
+        spread each other's sidebands, the further the deeper they go.
+        Fitted to the spectra of the chain over the seven types, modulators
+        from a quarter of the carrier's frequency to 16 times it, and the
+        Depth knob's whole range. */
+    constexpr double sidebandTail = 4.0;
+    constexpr double sidebandTailPerDepth = 45.0;
 
-    /** Filled from this many samples back when oversampling starts: longer
-        than all three filters' memory. */
-    constexpr int primingSamples = 80;
-
-    /** The least factor (2, 4 or 8) at which nothing up to edge folds below
-        0.55 of the rate, where the filters' stopband starts; 1 when nothing
-        reaches past half the rate, or when even 8 would not hold it (an
-        operator far above the rate: what is heard is the fold itself). */
+    /** The least factor (2, 4 or 8) at which nothing up to edge (cycles per
+        sample) folds below half the rate, where the filters' stopband
+        starts, or 8 when none holds it all; 1 when nothing reaches past half
+        the rate. */
     int factorFor (double edge) noexcept
     {
         if (edge <= 0.5)
             return 1;
-        for (const int f : { 2, 4, 8 })
-            if (edge <= f - 0.55)
+        for (const int f : { 2, 4 })
+            if (edge <= f - 0.5)
                 return f;
-        return 1;
+        return Downsampler::maxFactor;
     }
+
+    /** An operator this fast (cycles per sample), at or past the Nyquist
+        frequency of eight times the rate, folds at any factor: what is heard
+        of it is the fold itself, played at the rate. */
+    constexpr double beyondEveryFactor = 0.5 * Downsampler::maxFactor;
 } // namespace
 
 void FmOsc::reset() noexcept
@@ -84,12 +92,16 @@ int FmOsc::chooseOversampling() const noexcept
     // A sample in place of an operator runs at the rate.
     if (route != routeOff)
         return 1;
+    if (Oversampling::highestEverywhere.load (std::memory_order_relaxed))
+        return Downsampler::maxFactor;
+    if (std::max ({ std::abs (inc[carrier]), std::abs (inc[mod1]), std::abs (inc[mod2]) }) >= beyondEveryFactor)
+        return 1;
     // The peak instantaneous frequency of each operator's sine, in cycles
     // per sample, and a tail of sidebands past the carrier's.
     const double beta = twoPi * std::abs ((double) depth);
     const double mod2Rate = std::abs (inc[mod2]);
     const double mod1Peak = std::abs (inc[mod1]) + beta * mod2Rate;
-    const double tail = depth == 0.0f ? 0.0 : sidebandTail * std::max (std::abs (inc[mod1]), mod2Rate);
+    const double tail = depth == 0.0f ? 0.0 : (sidebandTail + sidebandTailPerDepth * std::abs ((double) depth)) * std::max (std::abs (inc[mod1]), mod2Rate);
     double edge = std::abs (inc[carrier]) + beta * mod1Peak + tail;
     if (hearModulators)
         edge = std::max ({ edge, mod1Peak + tail, mod2Rate });
@@ -98,16 +110,6 @@ int FmOsc::chooseOversampling() const noexcept
     // boundary does not switch back and forth.
     const int wanted = factorFor (edge);
     return wanted < factor && factorFor (edge * 1.1) >= factor ? factor : wanted;
-}
-
-double FmOsc::filterDelay() const noexcept
-{
-    double delay = decltype (fromTwice)::delay;
-    if (factor >= 4)
-        delay += decltype (fromFourTimes)::delay / 2.0;
-    if (factor >= 8)
-        delay += decltype (fromEightTimes)::delay / 4.0;
-    return delay;
 }
 
 float FmOsc::operatorChain (float carrierCycles, float mod1Cycles, float mod2Cycles) const noexcept
@@ -132,43 +134,28 @@ void FmOsc::oversampledValues (int i, const double* lead, float* stream) const n
     }
 }
 
-float FmOsc::decimate (const float* stream) noexcept
-{
-    float halves[4];
-    if (factor == 8)
-    {
-        for (int k = 0; k < 4; ++k)
-            halves[k] = fromEightTimes.process (stream[2 * k], stream[2 * k + 1]);
-        stream = halves;
-    }
-    float pair[2];
-    if (factor >= 4)
-    {
-        for (int k = 0; k < 2; ++k)
-            pair[k] = fromFourTimes.process (stream[2 * k], stream[2 * k + 1]);
-        stream = pair;
-    }
-    return fromTwice.process (stream[0], stream[1]);
-}
-
 void FmOsc::primeFilters() noexcept
 {
-    fromTwice.reset();
-    fromFourTimes.reset();
-    fromEightTimes.reset();
-    const double delay = filterDelay();
-    float stream[8];
-    for (int back = primingSamples; back > 0; --back)
+    downsampler.reset();
+    const double delay = Downsampler::delay (factor);
+    for (int op = 0; op < 3; ++op)
+        cycles[op][0] = (float) phase[op];
+
+    // The samples before the last one played, oldest first, a slice at a time.
+    float stream[Downsampler::maxFactor * maxSliceFrames];
+    SliceBuffer discarded;
+    for (int back = Downsampler::memory; back > 0; back -= maxSliceFrames)
     {
-        // The phases (back - 1) samples before the last one played, run ahead.
-        double lead[3];
-        for (int op = 0; op < 3; ++op)
+        const int count = std::min (back, maxSliceFrames);
+        for (int k = 0; k < count; ++k)
         {
-            cycles[op][0] = (float) phase[op];
-            lead[op] = inc[op] * (delay - (back - 1));
+            const int before = back - 1 - k;
+            double lead[3];
+            for (int op = 0; op < 3; ++op)
+                lead[op] = inc[op] * (delay - before);
+            oversampledValues (0, lead, stream + k * factor);
         }
-        oversampledValues (0, lead, stream);
-        decimate (stream);
+        downsampler.process (stream, discarded, count, factor);
     }
     for (int op = 0; op < 3; ++op)
         leadAtStart[op] = inc[op] * delay;
@@ -220,17 +207,17 @@ void FmOsc::renderOversampled (float* out, int n) noexcept
 {
     // How far ahead of each phase the oversampled signal runs moves smoothly
     // from the last slice's to this one's, so that the phases never jump.
-    const double delay = filterDelay();
-    float stream[8];
+    const double delay = Downsampler::delay (factor);
+    float stream[Downsampler::maxFactor * maxSliceFrames];
     for (int i = 0; i < n; ++i)
     {
         const double share = (i + 1.0) / n;
         double lead[3];
         for (int op = 0; op < 3; ++op)
             lead[op] = leadAtStart[op] + (inc[op] * delay - leadAtStart[op]) * share;
-        oversampledValues (i, lead, stream);
-        out[i] = decimate (stream);
+        oversampledValues (i, lead, stream + i * factor);
     }
+    downsampler.process (stream, out, n, factor);
     for (int op = 0; op < 3; ++op)
         leadAtStart[op] = inc[op] * delay;
 }

@@ -2,7 +2,7 @@
 
 #include "../Settings.h"
 #include "../sampler/SamplerPart.h"
-#include "HalfBandDecimator.h"
+#include "Downsampler.h"
 #include "SliceBuffer.h"
 
 namespace Vespra
@@ -16,8 +16,8 @@ namespace Vespra
 
     Where the sidebands would reach past the Nyquist frequency, the slice is
     worked out at 2, 4 or 8 times the rate and brought back down through
-    half-band filters, which keep what lies below 0.45 of the rate and remove
-    what would fold. The oversampled signal is taken that far ahead of the
+    low-pass filters (see Downsampler), which keep what lies below 0.45 of
+    the rate and remove what would fold. The oversampled signal is taken that far ahead of the
     phases that the filters delay it, so it stays in time and in phase with
     what the oscillator plays at the plain rate. */
 class FmOsc
@@ -88,18 +88,12 @@ private:
     /** The oversampled output of the operator chain at the given phases. */
     float operatorChain (float carrierCycles, float mod1Cycles, float mod2Cycles) const noexcept;
 
-    /** One sample's factor oversampled values, earlier first, down to one. */
-    float decimate (const float* stream) noexcept;
-
     /** One sample's oversampled values, from its phases run lead[op] ahead. */
     void oversampledValues (int i, const double* lead, float* stream) const noexcept;
 
     /** Fills the filters with what they would hold had the last slices been
         oversampled too, the phases run back from where they stand. */
     void primeFilters() noexcept;
-
-    /** The filters' delay at the current factor, in samples of the rate. */
-    double filterDelay() const noexcept;
 
     void renderOversampled (float* out, int n) noexcept;
 
@@ -113,7 +107,6 @@ private:
 
     int factor = 1;
     double leadAtStart[3]{}; // how far ahead the oversampled phases ran at the last slice's end
-    HalfBandDecimator<32> fromTwice; // 2x to the rate: the band's edge, long
-    HalfBandDecimator<7> fromFourTimes, fromEightTimes; // wide transitions, short
+    Downsampler downsampler;
 };
 } // namespace Vespra

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../Settings.h"
+#include "Downsampler.h"
 #include "SliceBuffer.h"
 #include "StepResiduals.h"
 
@@ -13,7 +14,14 @@ namespace Vespra
     A sync restart jumps the waveform's value, slope and curvature; band-limited
     step corrections (see StepResiduals) around each restart keep what such a
     jump would fold back out of the output. Their share before a restart near
-    the end of a slice is laid down ahead, from the slice's own increments. */
+    the end of a slice is laid down ahead, from the slice's own increments.
+
+    The corrections hold while the synced harmonics stay low against the rate.
+    Where they reach higher, the slice is worked out at 2 or 4 times the rate,
+    corrections included, and brought back down (see Downsampler). That
+    stream runs ahead of the phases by the filters' delay, worked out from
+    where the phases stand, so that it stays in time and in phase with what
+    the oscillator plays at the plain rate. */
 class HarmonicsOsc
 {
 public:
@@ -39,6 +47,10 @@ public:
         the phases move on, as process would move them. */
     void runSilently (int n) noexcept;
 
+    /** How many times the rate this slice is worked out at: 1, 2 or 4, or 8
+        while Oversampling::highestEverywhere is set. */
+    int oversampling() const noexcept { return factor; }
+
 private:
     /** A sync restart: when it happens, in samples from the slice's start
         (a restart during sample i lies between i - 1 and i), and where the
@@ -53,16 +65,55 @@ private:
         phase in single precision and noting the restarts. */
     void advancePhases (float* cycles, int n) noexcept;
 
-    /** The restarts of the next StepResiduals::halfWidth samples after the
-        slice, foreseen from this slice's increments. */
+    /** The restarts just after the slice whose corrections reach back into
+        it, foreseen from this slice's increments. */
     int foreseeRestarts (Restart* ahead) const noexcept;
 
-    /** The jumps of the waveform's value, slope and curvature at a restart. */
-    void jumpsAt (double phaseBefore, double (&jumps)[StepResiduals::orders]) const noexcept;
+    /** The jumps of the waveform's value, slope and curvature at a restart,
+        per sample of a rate at which the slave steps increment cycles. */
+    void jumpsAt (double phaseBefore, double increment, double (&jumps)[StepResiduals::orders]) const noexcept;
 
     /** Adds the corrections of this slice's restarts, of those foreseen just
         after it and of those carried over from the last slice. */
     void bandLimitRestarts (float* out, int n) noexcept;
+
+    void clearCarried() noexcept;
+
+    /** Writes the sum of the harmonics at each of count phases (cycles). */
+    void sumHarmonics (const float* cycles, float* out, int count) const noexcept;
+
+    /** The factor for this slice's harmonics, given the last slice's. */
+    int chooseOversampling() const noexcept;
+
+    struct Phases
+    {
+        double slave, master;
+    };
+    struct Increments
+    {
+        double slave, master; // cycles per sample; master 0 while sync is off
+    };
+
+    /** Where the phases stand offset samples (either way) from where they
+        stand now, the increments held: with sync on, once the master has
+        wrapped in between, the slave is where its restart put it. */
+    static Phases phasesAfter (Phases from, double offset, Increments increments) noexcept;
+
+    /** The phases of the oversampled stream's value q (value j of output
+        sample i, q = i x factor + j, any i), run ahead of the phases at
+        sample i; start holds the phases before the slice's first sample.
+        lead receives the increments at which it runs ahead there. */
+    Phases aheadAt (int q, Phases start, int n, Increments& lead) const noexcept;
+
+    /** The oversampled stream, corrections included, for the output samples
+        first to first + count - 1 of a slice of n (first may lie before it). */
+    void oversampledStream (float* stream, int first, int count, Phases start, int n) const noexcept;
+
+    /** Fills the filters with what they would hold had the last slices been
+        oversampled too, the phases run back from where they stand. */
+    void primeFilters() noexcept;
+
+    void renderOversampled (float* out, Phases start, int n) noexcept;
 
     bool sync = false;
     float rootOfPower = 1; // keeps the sum of harmonics at a steady level
@@ -71,5 +122,10 @@ private:
     Restart restarts[maxSliceFrames];
     int numRestarts = 0;
     float carried[StepResiduals::halfWidth + 1]{};
+    bool carrying = false; // carried may hold something
+
+    int factor = 1;
+    Increments leadIncrements{}; // with which the oversampled stream ran ahead at the last slice's end
+    Downsampler downsampler;
 };
 } // namespace Vespra

@@ -12,8 +12,9 @@ namespace StepResiduals
     namespace
     {
         /** Table points per sample; linear interpolation between them is
-            within about 1e-6 of a unit jump. */
-        constexpr int resolution = 256;
+            within 1e-4 of a unit jump (80 dB down) where the kernel bends
+            most, and the table is small enough to stay in cache. */
+        constexpr int resolution = 64;
         constexpr int tableSize = 2 * halfWidth * resolution + 1;
 
         /** The kernel's cutoff in cycles per sample, and the Kaiser window's
@@ -44,8 +45,6 @@ namespace StepResiduals
             return sinc * besselI0 (kaiserBeta * std::sqrt (1.0 - x * x)) / besselI0 (kaiserBeta);
         }
 
-        using Table = std::array<float, tableSize>;
-
         /** The orders whose filtered signal is tabled rather than the residual. */
         constexpr int tabledFiltered = 2;
 
@@ -67,22 +66,29 @@ namespace StepResiduals
             integrals on a grid finer than the table's. The step's and the
             ramp's residuals break or bend at the jump itself, where
             interpolation would not hold: for them the smooth filtered signal
-            is tabled and the raw one taken away when the table is read. */
+            is tabled and the raw one taken away when the table is read.
+            Each point holds every order's value and its rise to the next
+            point, so that reading a point touches one place. */
         struct Tables
         {
-            std::array<Table, orders> values;
+            struct Point
+            {
+                float value[orders];
+                float rise[orders];
+            };
+            std::array<Point, tableSize> points{};
 
             Tables()
             {
                 constexpr int fine = 16;
                 const double step = 1.0 / (resolution * fine);
-                const int points = (tableSize - 1) * fine + 1;
+                const int finePoints = (tableSize - 1) * fine + 1;
 
                 std::vector<double> integral[orders];
                 for (auto& running : integral)
-                    running.assign ((size_t) points, 0.0);
+                    running.assign ((size_t) finePoints, 0.0);
                 double previousKernel = kernel (-halfWidth);
-                for (int p = 1; p < points; ++p)
+                for (int p = 1; p < finePoints; ++p)
                 {
                     const double k = kernel (-halfWidth + p * step);
                     integral[0][(size_t) p] = integral[0][(size_t) p - 1] + 0.5 * (k + previousKernel) * step;
@@ -94,12 +100,18 @@ namespace StepResiduals
 
                 // Scaled so that the filtered step ends at exactly 1.
                 const double gain = 1.0 / integral[0].back();
-                for (int order = 0; order < orders; ++order)
-                    for (int i = 0; i < tableSize; ++i)
+                const auto tabled = [&] (int order, int i)
+                {
+                    const double t = -halfWidth + (double) i / resolution;
+                    const double taken = order < tabledFiltered ? 0.0 : raw (order, t);
+                    return (float) (gain * integral[order][(size_t) i * fine] - taken);
+                };
+                for (int i = 0; i < tableSize; ++i)
+                    for (int order = 0; order < orders; ++order)
                     {
-                        const double t = -halfWidth + (double) i / resolution;
-                        const double taken = order < tabledFiltered ? 0.0 : raw (order, t);
-                        values[(size_t) order][(size_t) i] = (float) (gain * integral[order][(size_t) i * fine] - taken);
+                        auto& point = points[(size_t) i];
+                        point.value[order] = tabled (order, i);
+                        point.rise[order] = i + 1 < tableSize ? tabled (order, i + 1) - point.value[order] : 0.0f;
                     }
             }
         };
@@ -109,22 +121,40 @@ namespace StepResiduals
 
     void add (float* out, int first, int last, double at, const double (&jumps)[orders]) noexcept
     {
+        // The residuals are 0 from halfWidth on, either side.
         const int from = std::max (first, (int) std::floor (at) - halfWidth + 1);
-        const int to = std::min (last, (int) std::floor (at) + halfWidth + 1);
+        const int to = std::min (last, (int) std::ceil (at) + halfWidth);
+        if (from >= to)
+            return;
+
+        // The points lie whole samples apart, so one fraction between table
+        // entries serves them all.
+        const double position = (from - at + halfWidth) * resolution;
+        const int firstIndex = (int) position;
+        const double fraction = position - firstIndex;
+        float weights[orders], rising[orders];
+        for (int order = 0; order < orders; ++order)
+        {
+            weights[order] = (float) jumps[order];
+            rising[order] = (float) (jumps[order] * fraction);
+        }
+
         for (int i = from; i < to; ++i)
         {
-            const double t = i - at;
-            const double position = (t + halfWidth) * resolution;
-            const int index = std::clamp ((int) position, 0, tableSize - 2);
-            const double fraction = position - index;
-            double sum = 0.0;
+            const auto& point = tables.points[(size_t) (firstIndex + (i - from) * resolution)];
+            float sum = 0.0f;
             for (int order = 0; order < orders; ++order)
-            {
-                const Table& v = tables.values[(size_t) order];
-                const double value = v[(size_t) index] + fraction * (v[(size_t) index + 1] - v[(size_t) index]);
-                sum += jumps[order] * (order < tabledFiltered ? value - raw (order, t) : value);
-            }
-            out[i - first] += (float) sum;
+                sum += weights[order] * point.value[order] + rising[order] * point.rise[order];
+            out[i - first] += sum;
+        }
+
+        // The step and the ramp, tabled filtered, less their raw signals from
+        // the jump on: 1 (a half at the jump itself) and the time since.
+        static_assert (tabledFiltered == 2, "the raw signals taken away here");
+        for (int i = std::max (from, (int) std::ceil (at)); i < to; ++i)
+        {
+            const double t = i - at;
+            out[i - first] -= (float) (jumps[0] * (t > 0.0 ? 1.0 : 0.5) + jumps[1] * t);
         }
     }
 } // namespace StepResiduals

@@ -1,4 +1,5 @@
 #include "engine/oscillators/FmOsc.h"
+#include "FactorChange.h"
 #include "RenderHelpers.h"
 #include "SignalMeasures.h"
 
@@ -226,13 +227,13 @@ TEST (FmOsc, MatchesItsOperatorChainWorkedOutInDoublePrecision)
     s.fmDetune = 0.01f;
     s.fmDepth = 5.0f;
 
-    // An octave below A 440: at A 440 this depth sweeps type E's carrier up to
-    // the Nyquist frequency, and the slice is oversampled.
+    // Three octaves below A 440: higher up, this depth spreads type E's
+    // sidebands past the Nyquist frequency, and the slice is oversampled.
     for (const int type : { 0, 4 })
     {
         s.fmType = type;
         FmRig rig (s);
-        const auto out = rig.run (a440 - 1.0f, 8820);
+        const auto out = rig.run (a440 - 3.0f, 8820);
         ASSERT_EQ (rig.osc.oversampling(), 1);
 
         // The phases step as the oscillator's do; the sines in double precision.
@@ -285,7 +286,6 @@ struct BellCase
 {
     float depth;
     double foldedDb; // aim, relative to the harmonics
-    double harmonicError; // largest error of a harmonic below 0.45 of the rate
 };
 
 void PrintTo (const BellCase& c, std::ostream* os)
@@ -293,20 +293,20 @@ void PrintTo (const BellCase& c, std::ostream* os)
     *os << "depth " << c.depth;
 }
 
+Vespra::Settings bellSettings (float depth)
+{
+    auto s = VespraTest::quietSettings (rate);
+    s.fmType = 3; // D: both modulators an octave up
+    s.fmFreq = 0.0f;
+    s.fmDepth = depth;
+    return s;
+}
+
 class FmBell : public ::testing::TestWithParam<BellCase>
 {
 protected:
     static constexpr double carrierHz = 4200.0;
     static constexpr int numSamples = 44100;
-
-    static Vespra::Settings bellSettings (float depth)
-    {
-        auto s = VespraTest::quietSettings (rate);
-        s.fmType = 3; // D: both modulators an octave up
-        s.fmFreq = 0.0f;
-        s.fmDepth = depth;
-        return s;
-    }
 
     /** Twice the magnitude of the k-th Fourier coefficient of the chain's
         continuous output, one carrier period long. */
@@ -343,10 +343,11 @@ TEST_P (FmBell, SidebandsPastTheNyquistFrequencyFoldNothingBack)
         const double between = VespraTest::amplitudeAt (out.data(), numSamples, (k - 0.5) * carrierHz, rate);
         harmonics += level * level;
         folded += between * between;
-        // Below 0.45 of the rate the sidebands are those of the chain itself.
+        // Below 0.45 of the rate the sidebands are those of the chain itself,
+        // to within the filters' ripple.
         if (k * carrierHz < 0.45 * rate)
         {
-            EXPECT_NEAR (level, idealHarmonic (c.depth, k), c.harmonicError) << "harmonic " << k;
+            EXPECT_NEAR (level, idealHarmonic (c.depth, k), 1.0e-4) << "harmonic " << k;
         }
     }
     EXPECT_LT (10.0 * std::log10 (folded / harmonics), c.foldedDb);
@@ -360,7 +361,56 @@ TEST_P (FmBell, TheSameBellLowerDownIsPlayedAtTheRate)
     EXPECT_EQ (rig.osc.oversampling(), 1);
 }
 
-// Played at the rate, these fold back -12 to -25 dB. At depth 1.5 twice the
-// rate just holds the sidebands' estimated reach, and a few sidebands beyond
-// it, 60 dB down, still fold onto even harmonics.
-INSTANTIATE_TEST_SUITE_P (Depths, FmBell, ::testing::Values (BellCase{ 0.8f, -80.0, 1.0e-3 }, BellCase{ 1.5f, -55.0, 7.0e-3 }, BellCase{ 3.0f, -80.0, 1.0e-3 }));
+// Played at the rate, these fold back -12 to -25 dB.
+INSTANTIATE_TEST_SUITE_P (Depths, FmBell, ::testing::Values (BellCase{ 0.8f, -110.0 }, BellCase{ 1.5f, -110.0 }, BellCase{ 3.0f, -110.0 }));
+
+namespace
+{
+/** The bell of FmBell at depth 0.8, its carrier at carrierHz. */
+template <int carrierHz>
+struct BellPlayer
+{
+    FmRig rig{ bellSettings (0.8f) };
+
+    void playSlice (float* out)
+    {
+        rig.osc.setUp (rig.settings, pitchOfHz (carrierHz), 0.0f, rate);
+        rig.runSlice (out, Vespra::maxSliceFrames);
+    }
+    int oversampling() const { return rig.osc.oversampling(); }
+};
+} // namespace
+
+TEST (FmOsc, ChangingTheFactorMidNoteJoinsUp)
+{
+    // The bell played at its own factor throughout (1 low down, 4 high up),
+    // and again with a stretch of slices at eight times the rate: the
+    // filters must start from what they would have held, and every factor
+    // keep the same time.
+    VespraTest::expectFactorChangeJoinsUp<BellPlayer<1050>> (-100.0);
+    VespraTest::expectFactorChangeJoinsUp<BellPlayer<4200>> (-100.0);
+}
+
+TEST (FmOsc, OversamplesAsFarAsItGoesUnlessAnOperatorLiesBeyondEveryFactor)
+{
+    // Type G at full depth on C8: the sidebands reach past 7.5 times the
+    // rate, where no factor holds them all; the highest still holds all
+    // but the faintest.
+    auto s = VespraTest::quietSettings (rate);
+    s.fmType = 6;
+    s.fmDepth = 2.0f;
+    FmRig bell (s);
+    bell.run (pitchOfHz (8372.0), 64);
+    EXPECT_EQ (bell.osc.oversampling(), 8);
+
+    // Free modulators with the Tune knob at its top: Mod 1 some five times
+    // the rate, past the Nyquist frequency of eight times it. What is heard
+    // of it is the fold itself, played at the rate.
+    s.fmFix = true;
+    s.fmFreq = 3.0f;
+    s.fmDetune = 0.016667f;
+    FmRig noise (s);
+    noise.run (pitchOfHz (440.0), 64);
+    EXPECT_GT (noise.osc.inc[FmOsc::mod1], 4.0);
+    EXPECT_EQ (noise.osc.oversampling(), 1);
+}

@@ -1,4 +1,5 @@
 #include "engine/oscillators/HarmonicsOsc.h"
+#include "FactorChange.h"
 #include "RenderHelpers.h"
 #include "SignalMeasures.h"
 #include "engine/Pitch.h"
@@ -221,35 +222,38 @@ TEST (HarmonicsOsc, RunningSilentlyMovesThePhasesAsPlaying)
 
 namespace
 {
-/** A synced Osc 1 whose master repeats exactly 1000 times in a second at
-    44.1 kHz, so that its harmonics and whatever folds back (at 100 Hz and
-    900 Hz past each thousand) each fall on a bin of the second's DFT. */
+/** A synced Osc 1 whose master is an A, a whole number of hertz that a float
+    pitch holds exactly: in a second at 44.1 kHz each of its harmonics falls on
+    a bin of the DFT, and whatever folds back lands between them, so that all
+    that is not harmonic has folded. */
 struct SyncCase
 {
+    double masterHz;
     float slaveOctaves; // Sync Pitch
-    double foldedDb; // aim for the folded energy, relative to the harmonics'
+    int factor; // the oversampling that the slave's harmonics call for
+    double foldedDb; // aim for the folded energy, relative to the whole
 };
 
 void PrintTo (const SyncCase& c, std::ostream* os)
 {
-    *os << "slave " << c.slaveOctaves << " octaves up";
+    *os << "master " << c.masterHz << " Hz, slave " << c.slaveOctaves << " octaves up";
+}
+
+constexpr float leadLevels[]{ 10, 8, 6, 5, 4, 3, 3, 2 };
+
+Vespra::Settings leadSettings (float slaveOctaves)
+{
+    auto s = VespraTest::quietSettings (rate);
+    std::copy (std::begin (leadLevels), std::end (leadLevels), s.harm);
+    s.osc1Sync = true;
+    s.syncPitch = slaveOctaves;
+    return s;
 }
 
 class SyncSweep : public ::testing::TestWithParam<SyncCase>
 {
 protected:
-    static constexpr double masterHz = 1000.0;
     static constexpr int numSamples = 44100;
-
-    static Vespra::Settings leadSettings (float slaveOctaves)
-    {
-        auto s = VespraTest::quietSettings (rate);
-        const float levels[]{ 10, 8, 6, 5, 4, 3, 3, 2 };
-        std::copy (std::begin (levels), std::end (levels), s.harm);
-        s.osc1Sync = true;
-        s.syncPitch = slaveOctaves;
-        return s;
-    }
 
     /** Twice the magnitude of the k-th Fourier coefficient of the continuous
         synced waveform: each master period is the slave's harmonics from
@@ -277,30 +281,64 @@ TEST_P (SyncSweep, RestartsFoldNothingBackAndKeepTheHarmonics)
 {
     const auto c = GetParam();
     HarmonicsOsc osc;
-    osc.setUp (leadSettings (c.slaveOctaves), pitchOf (masterHz), 0.0f, rate);
-    const auto out = run (osc, numSamples);
+    osc.setUp (leadSettings (c.slaveOctaves), pitchOf (c.masterHz), 0.0f, rate);
+    EXPECT_EQ (osc.oversampling(), c.factor);
+    // The second second: the first holds the note's start, which no
+    // correction can reach back before.
+    auto out = run (osc, 2 * numSamples);
+    out.erase (out.begin(), out.begin() + numSamples);
 
-    double harmonics = 0.0, folded = 0.0;
-    for (int k = 1; k * masterHz < 0.5 * rate; ++k)
+    // The whole, the offset and the harmonics, each as mean square.
+    double whole = 0.0, offset = 0.0;
+    for (const float x : out)
     {
-        const double level = VespraTest::amplitudeAt (out.data(), numSamples, k * masterHz, rate);
-        harmonics += level * level;
+        whole += (double) x * x / numSamples;
+        offset += (double) x / numSamples;
+    }
+    double harmonics = offset * offset;
+    for (int k = 1; k * c.masterHz < 0.5 * rate; ++k)
+    {
+        const double level = VespraTest::amplitudeAt (out.data(), numSamples, k * c.masterHz, rate);
+        harmonics += level * level / 2.0;
         // Up to a third of the rate the restarts' own harmonics pass as they are.
-        if (k * masterHz < rate / 3.0)
+        if (k * c.masterHz < rate / 3.0)
         {
             EXPECT_NEAR (level, idealHarmonic (osc, k), 2.0e-3) << "harmonic " << k;
         }
     }
-    for (int thousand = 0; thousand * masterHz < 0.5 * rate; ++thousand)
-        for (const double past : { 100.0, 900.0 })
-        {
-            const double level = VespraTest::amplitudeAt (out.data(), numSamples, thousand * masterHz + past, rate);
-            folded += level * level;
-        }
-    EXPECT_LT (10.0 * std::log10 (folded / harmonics), c.foldedDb);
+    EXPECT_LT (10.0 * std::log10 ((whole - harmonics) / whole), c.foldedDb);
 }
 
-// A plain restart folds back -20 to -30 dB here. The corrections take the
-// jumps of value, slope and curvature; the higher the slave's harmonics, the
-// more the jumps of the further derivatives, which they leave, weigh.
-INSTANTIATE_TEST_SUITE_P (SlavePitches, SyncSweep, ::testing::Values (SyncCase{ 0.3f, -55.0 }, SyncCase{ 0.75f, -43.0 }, SyncCase{ 1.25f, -36.0 }));
+// A plain restart folds back -20 to -40 dB here. The corrections take the
+// jumps of value, slope and curvature; where the slave's harmonics reach so
+// high that the jumps of the further derivatives, which they leave, would
+// weigh, the slice is worked out at twice or four times the rate.
+INSTANTIATE_TEST_SUITE_P (SlavePitches, SyncSweep, ::testing::Values (SyncCase{ 440.0, 0.35f, 1, -84.0 }, SyncCase{ 440.0, 1.25f, 2, -98.0 }, SyncCase{ 1760.0, 0.65f, 4, -97.0 }, SyncCase{ 3520.0, 1.25f, 4, -88.0 }));
+
+namespace
+{
+/** A steady synced lead on A 440, its Sync Pitch in hundredths of an octave. */
+template <int slaveHundredths>
+struct LeadPlayer
+{
+    HarmonicsOsc osc;
+
+    void playSlice (float* out)
+    {
+        osc.setUp (leadSettings (slaveHundredths / 100.0f), pitchOf (440.0), 0.0f, rate);
+        osc.process (out, Vespra::maxSliceFrames);
+    }
+    int oversampling() const { return osc.oversampling(); }
+};
+} // namespace
+
+TEST (HarmonicsOsc, ChangingTheFactorMidNoteJoinsUp)
+{
+    // A steady synced lead played at its own factor throughout, and again
+    // with a stretch of slices at eight times the rate: the filters must
+    // start from what they would have held, and every factor keep the same
+    // time. The lead played at the rate differs by what it folds, some 85 dB
+    // down.
+    VespraTest::expectFactorChangeJoinsUp<LeadPlayer<35>> (-80.0);
+    VespraTest::expectFactorChangeJoinsUp<LeadPlayer<125>> (-90.0);
+}
