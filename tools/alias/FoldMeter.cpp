@@ -22,9 +22,10 @@ namespace
         return 0.35875 - 0.48829 * std::cos (x) + 0.14128 * std::cos (2.0 * x) - 0.01168 * std::cos (3.0 * x);
     }
 
+    /** Ratios below 1e-15 all read -150 dB: nothing measurable. */
     double decibels (double ratio)
     {
-        return 10.0 * std::log10 (std::max (ratio, 1.0e-30));
+        return 10.0 * std::log10 (std::max (ratio, 1.0e-15));
     }
 } // namespace
 

@@ -20,13 +20,14 @@ struct Spectrum
 };
 
 /** Energy off the harmonics of fundamentalHz, relative to all the energy
-    below limitHz, in dB: what folds back into a harmonic sound. */
+    below limitHz, in dB (-150 for none measurable): what folds back into a
+    harmonic sound. */
 double offHarmonicDb (const Spectrum& spectrum, double fundamentalHz, double limitHz);
 
 /** Energy of a render at least 10 dB above a band-limited reference of the
-    same note (rendered at a higher rate, so nothing folds into the band)
-    relative to the render's energy, in dB: what folds back into a sound whose
-    partials are not harmonics of the note. Levels nearer than 10 dB to the
-    reference's count as the same partial. */
+    same note (one that folds nothing into the band below limitHz) relative
+    to the render's energy there, in dB (-150 for none measurable): what folds
+    back into a sound whose partials are not harmonics of the note. Levels
+    nearer than 10 dB to the reference's count as the same partial. */
 double foldedAgainstReferenceDb (const Spectrum& render, const Spectrum& reference, double limitHz);
 } // namespace VespraAlias

@@ -6,6 +6,7 @@
 #include "../render/OfflineRender.h"
 #include "Params.h"
 #include "PluginProcessor.h"
+#include "engine/oscillators/Oversampling.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -21,8 +22,11 @@ namespace
 using namespace VespraAlias;
 
 constexpr double rate = 48000.0;
-constexpr double referenceRate = 192000.0; // nothing folds below 24 kHz
+constexpr double highReferenceRate = 192000.0; // nothing folds below 24 kHz
 constexpr double bandLimitHz = 24000.0;
+// Below 0.45 of the rate the oversampled oscillators' filters pass all, and
+// the oversampled reference is the render itself, less what folds.
+constexpr double oversampledBandLimitHz = 0.45 * rate;
 constexpr double holdSeconds = 0.7;
 constexpr double analysisStart = 0.25; // past most attacks
 constexpr int analysisLength = 16384; // at 48 kHz: 0.34 s, bins of 2.9 Hz
@@ -41,19 +45,31 @@ juce::String helpText()
 {
     return R"(vespra-alias: folded energy of every factory patch at C4, C7 and C8.
 
-Usage: vespra-alias [--today FILE] [--write FILE] [--only LIST]
+Usage: vespra-alias [--today FILE [--kept-as LABEL]] [--write FILE] [--only LIST]
+                    [--reference-192k]
 
 Each patch holds the note at velocity 100 with the effects, the sequencers and
-Osc 3 (filtered noise, which cannot fold) off, at 48 kHz; the same note is
-rendered at 192 kHz as the band-limited reference. A patch whose reference has
-only harmonics of the note (or of an octave or two below it) is measured as
-its energy off those harmonics; any other against the reference: the energy
-at least 10 dB above the reference's. Either is relative to the whole and in
-dB; h and r mark the two ways. Aims: -65 dB at C4, -45 dB at C7 and C8.
+Osc 3 (filtered noise, which cannot fold) off, at 48 kHz. The band-limited
+reference is the same note rendered at 48 kHz with every slice of the
+oscillators that can fold worked out at eight times the rate: the same slices,
+envelopes and harmonics, less what folds; it holds below 0.45 of the rate.
+A patch whose reference has only harmonics of the note (or of an octave or
+two below it) is measured as its energy off those harmonics up to 24 kHz; any
+other against the reference: the energy at least 10 dB above the reference's.
+Either is relative to the whole and in dB, -150 standing for nothing
+measurable; h and r mark the two ways. Aims: -65 dB at C4, -45 dB at C7 and
+C8.
 
---write FILE  also keeps the figures in FILE
---today FILE  prints figures kept from another build beside this build's
---only LIST   measures only these programs (1-based, comma-separated)
+--write FILE      also keeps the figures in FILE
+--today FILE      prints figures kept from another build (or another way of
+                  measuring) beside this build's
+--kept-as LABEL   names the kept figures (today)
+--only LIST       measures only these programs (1-based, comma-separated)
+--reference-192k  takes the reference at 192 kHz instead, band-limited to
+                  24 kHz; its slices are a quarter as long, and it keeps
+                  harmonics that 48 kHz silences, so it differs from the
+                  render wherever a per-slice value (an envelope's sweep of
+                  FM or sync pitch) moves, or a harmonic passes 0.45 of 48 kHz
 )";
 }
 
@@ -103,12 +119,24 @@ double energyDb (const std::vector<float>& samples)
     return 10.0 * std::log10 (std::max (sum / (double) samples.size(), 1.0e-30) / ((double) quietTrim * quietTrim));
 }
 
-Figure measure (int program, int note)
+/** The band-limited render of the note: oversampled at the rate, or at 192 kHz. */
+std::vector<float> renderReference (int program, int note, bool highRate)
+{
+    if (highRate)
+        return renderHeld (program, note, highReferenceRate);
+    Vespra::Oversampling::highestEverywhere = true;
+    auto reference = renderHeld (program, note, rate);
+    Vespra::Oversampling::highestEverywhere = false;
+    return reference;
+}
+
+Figure measure (int program, int note, bool highRateReference)
 {
     const auto render = renderHeld (program, note, rate);
     if (energyDb (render) < silenceDb)
         return {};
-    const auto reference = renderHeld (program, note, referenceRate);
+    const auto reference = renderReference (program, note, highRateReference);
+    const double referenceRate = highRateReference ? highReferenceRate : rate;
     const Spectrum renderSpectrum (render.data(), (int) render.size(), rate);
     const Spectrum referenceSpectrum (reference.data(), (int) reference.size(), referenceRate);
 
@@ -118,7 +146,8 @@ Figure measure (int program, int note)
     for (const double fundamentalHz : { noteHz, noteHz / 2.0, noteHz / 4.0 })
         if (offHarmonicDb (referenceSpectrum, fundamentalHz, bandLimitHz) < -90.0)
             return { offHarmonicDb (renderSpectrum, fundamentalHz, bandLimitHz), 'h' };
-    return { foldedAgainstReferenceDb (renderSpectrum, referenceSpectrum, bandLimitHz), 'r' };
+    const double comparedBelowHz = highRateReference ? bandLimitHz : oversampledBandLimitHz;
+    return { foldedAgainstReferenceDb (renderSpectrum, referenceSpectrum, comparedBelowHz), 'r' };
 }
 
 std::string figureText (const Figure& f)
@@ -194,15 +223,20 @@ void tally (const Figures& f, const juce::String& name, std::array<Worst, numNot
 int main (int argc, char* argv[])
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    std::string todayPath, writePath;
+    std::string todayPath, writePath, keptLabel = "today";
     std::vector<int> only;
+    bool highRateReference = false;
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
         if (i + 1 < argc && arg == "--today")
             todayPath = argv[++i];
+        else if (i + 1 < argc && arg == "--kept-as")
+            keptLabel = argv[++i];
         else if (i + 1 < argc && arg == "--write")
             writePath = argv[++i];
+        else if (arg == "--reference-192k")
+            highRateReference = true;
         else if (i + 1 < argc && arg == "--only")
             for (const auto& item : juce::StringArray::fromTokens (argv[++i], ",", ""))
                 only.push_back (item.getIntValue() - 1);
@@ -225,7 +259,7 @@ int main (int argc, char* argv[])
 
     std::cout << "  # name                 ";
     for (const char* noteName : noteNames)
-        std::cout << (today.empty() ? "      " : "         today   ") << noteName << "     ";
+        std::cout << (today.empty() ? "      " : "    " + juce::String (keptLabel).paddedLeft (' ', 10) + "   ") << noteName << "     ";
     std::cout << "\n";
 
     std::array<Worst, numNotes> worst, worstToday;
@@ -235,7 +269,7 @@ int main (int argc, char* argv[])
         const auto name = bank.getProgramName (p);
         Figures f;
         for (int k = 0; k < numNotes; ++k)
-            f[(size_t) k] = measure (p, notes[k]);
+            f[(size_t) k] = measure (p, notes[k], highRateReference);
         tally (f, name, worst, misses);
 
         const auto before = today.find (p + 1);
@@ -256,7 +290,7 @@ int main (int argc, char* argv[])
     }
 
     if (!today.empty())
-        printSummary (worstToday, missesToday, "today");
+        printSummary (worstToday, missesToday, keptLabel.c_str());
     printSummary (worst, misses, today.empty() ? "this build" : "new");
     return 0;
 }
