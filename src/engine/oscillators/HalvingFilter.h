@@ -57,13 +57,19 @@ public:
         return taps;
     }
 
-    explicit HalvingFilter (const Taps& filterTaps) noexcept
-        : taps (filterTaps.data()) {}
+    explicit HalvingFilter (const Taps& taps) noexcept
+        : centre{ taps[half], offsetOfTap (half), 0 }
+    {
+        // Taps k and 2 half - k are equal; a half-band's every other one is
+        // 0, and left out.
+        for (int k = 0; k < half; ++k)
+            if (taps[(size_t) k] != 0.0f)
+                pairs[numPairs++] = { taps[(size_t) k], offsetOfTap (k), offsetOfTap (2 * half - k) };
+    }
 
     void reset() noexcept
     {
-        std::fill (std::begin (evens), std::end (evens), 0.0f);
-        std::fill (std::begin (odds), std::end (odds), 0.0f);
+        std::fill (std::begin (inputs), std::end (inputs), 0.0f);
     }
 
     /** numOutputs (1 to maxOutputs) values into out from twice as many of in,
@@ -72,36 +78,58 @@ public:
     {
         for (int i = 0; i < numOutputs; ++i)
         {
-            evens[half + i] = in[2 * i];
-            odds[half + i] = in[2 * i + 1];
-            out[i] = 0.0f;
+            inputs[evens + half + i] = in[2 * i];
+            inputs[half + i] = in[2 * i + 1];
         }
-        // With symmetric taps, output i = sum over k of taps[k] x (input
-        // 2 i + 1 - 2 half + k): the even taps meet odd inputs, the odd taps
-        // even ones.
-        for (int q = 0; q <= half; ++q)
+        // Output i = sum over k of taps[k] x (input 2 i + 1 - 2 half + k): the
+        // even taps meet odd inputs, the odd taps even ones, and the inputs
+        // of two equal taps are added before they are scaled. A block of
+        // outputs at a time, whose sums stay in registers; the last block may
+        // run past numOutputs into values left over.
+        for (int first = 0; first < numOutputs; first += block)
         {
-            const float tap = taps[2 * q];
-            for (int i = 0; i < numOutputs; ++i)
-                out[i] += tap * odds[i + q];
+            float sums[block];
+            const float* centreInputs = inputs + centre.early + first;
+            for (int j = 0; j < block; ++j)
+                sums[j] = centre.tap * centreInputs[j];
+            for (int p = 0; p < numPairs; ++p)
+            {
+                const Pair pair = pairs[p];
+                const float* early = inputs + pair.early + first;
+                const float* late = inputs + pair.late + first;
+                for (int j = 0; j < block; ++j)
+                    sums[j] += pair.tap * (early[j] + late[j]);
+            }
+            std::copy (sums, sums + std::min (block, numOutputs - first), out + first);
         }
-        for (int q = 0; q < half; ++q)
-        {
-            const float tap = taps[2 * q + 1];
-            if (tap == 0.0f) // a half-band's every other tap
-                continue;
-            for (int i = 0; i < numOutputs; ++i)
-                out[i] += tap * evens[i + q + 1];
-        }
-        std::copy (evens + numOutputs, evens + numOutputs + half, evens);
-        std::copy (odds + numOutputs, odds + numOutputs + half, odds);
+        for (const int row : { 0, evens })
+            std::copy (inputs + row + numOutputs, inputs + row + numOutputs + half, inputs + row);
     }
 
 private:
-    const float* taps; // a table that lives as long as the program
-    // The last 2 half inputs, then the block's: evens[m] and odds[m] are
-    // inputs 2 m and 2 m + 1 counted from the oldest kept.
-    float evens[(size_t) (half + maxOutputs)]{};
-    float odds[(size_t) (half + maxOutputs)]{};
+    static constexpr int block = 16;
+    static_assert (maxOutputs % block == 0, "whole blocks within the inputs kept");
+
+    /** The odd inputs, then the even ones, each the last half before the
+        block's: inputs[m] and inputs[evens + m] are inputs 2 m + 1 and 2 m
+        counted from the oldest kept. */
+    static constexpr int evens = half + maxOutputs;
+    float inputs[(size_t) (2 * evens)]{};
+
+    /** Where the inputs that tap k meets, output by output, start. */
+    static constexpr int offsetOfTap (int k) noexcept
+    {
+        return k % 2 == 0 ? k / 2 : evens + (k + 1) / 2;
+    }
+
+    /** A tap's value and where the inputs of it and of its twin start. */
+    struct Pair
+    {
+        float tap;
+        int early, late;
+    };
+    Pair centre;
+    Pair pairs[(size_t) half]{};
+    int numPairs = 0;
 };
 } // namespace Vespra

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 
 namespace Vespra
@@ -36,9 +37,17 @@ namespace
         return 4;
     }
 
+    /** floor (x) by a conversion, which takes no call where the target lacks
+        a rounding instruction: the phases here stay far within 2^63. */
+    double wholeBelow (double x) noexcept
+    {
+        const double truncated = (double) (int64_t) x;
+        return truncated > x ? truncated - 1.0 : truncated;
+    }
+
     double fractionOf (double x) noexcept
     {
-        return x - std::floor (x);
+        return x - wholeBelow (x);
     }
 } // namespace
 
@@ -245,7 +254,7 @@ void HarmonicsOsc::sumHarmonics (const float* cycles, float* out, int count) con
 HarmonicsOsc::Phases HarmonicsOsc::phasesAfter (Phases from, double offset, Increments increments) noexcept
 {
     const double master = from.master + increments.master * offset;
-    const double wraps = std::floor (master);
+    const double wraps = wholeBelow (master);
     if (wraps == 0.0)
         return { fractionOf (from.slave + increments.slave * offset), master };
     // The restart set the slave going from 0 when the master wrapped.
@@ -253,55 +262,74 @@ HarmonicsOsc::Phases HarmonicsOsc::phasesAfter (Phases from, double offset, Incr
     return { fractionOf (sinceWrap * increments.slave), master - wraps };
 }
 
-HarmonicsOsc::Phases HarmonicsOsc::aheadAt (int q, Phases start, int n, Increments& lead) const noexcept
+HarmonicsOsc::Increments HarmonicsOsc::leadAt (int i, int n) const noexcept
 {
-    const int i = q >= 0 ? q / factor : -((factor - 1 - q) / factor);
-    const int j = q - i * factor;
-
     // Before the slice the phases ran at the last slice's increments. The
     // stream runs ahead at increments that move from those to this slice's
     // over the slice, so that its phases never jump.
     const double share = std::clamp ((i + 1.0) / n, 0.0, 1.0);
-    lead = { leadIncrements.slave + (inc - leadIncrements.slave) * share,
+    return { leadIncrements.slave + (inc - leadIncrements.slave) * share,
              leadIncrements.master + (syncInc - leadIncrements.master) * share };
-    const Phases atSample = phasesAfter (start, i + 1.0, i < 0 ? leadIncrements : Increments{ inc, syncInc });
-    return phasesAfter (atSample, Downsampler::delay (factor) + (double) j / factor, lead);
+}
+
+int HarmonicsOsc::restartsWhileHeld (Found* found, int room, Phases start, Increments held, double fromQ, double toQ) const noexcept
+{
+    // There the stream's value q stands 1 + delay + q / factor samples after
+    // start, and the master wraps where it passes a whole number.
+    const double delay = Downsampler::delay (factor);
+    const double masterPeriod = 1.0 / held.master;
+    const double slaveStep = held.slave / factor;
+    const double masterAtFrom = start.master + held.master * (1.0 + delay + fromQ / factor);
+    int count = 0;
+    for (double wrap = wholeBelow (masterAtFrom) + 1.0; count < room; wrap += 1.0)
+    {
+        const double offset = (wrap - start.master) * masterPeriod;
+        const double at = (offset - 1.0 - delay) * factor;
+        if (at > toQ)
+            return count;
+        // From start on the slave ran without a restart up to the first wrap.
+        const double phaseBefore = wrap == 1.0 ? start.slave + held.slave * offset : held.slave * masterPeriod;
+        found[count++] = { { at, fractionOf (phaseBefore) }, slaveStep };
+    }
+    return count;
 }
 
 void HarmonicsOsc::oversampledStream (float* stream, int first, int count, Phases start, int n) const noexcept
 {
-    // Restarts up to halfWidth values either side of the stream reach into it.
+    // Restarts up to halfWidth values either side of the stream reach into
+    // it. Beyond the slice's own samples the increments hold, and where the
+    // master wraps follows from its phase.
     constexpr int reach = StepResiduals::halfWidth + 1;
     const int from = first * factor;
     const int to = (first + count) * factor;
+    const Increments now{ inc, syncInc };
 
-    // A master below the Nyquist frequency restarts at most every other
-    // sample: fewer than maxSliceFrames times over a slice and its reach.
-    struct Found
-    {
-        Restart restart;
-        double slaveStep; // cycles per value of the stream
-    };
-    Found found[maxSliceFrames];
-    int numFound = 0;
+    Found found[maxRestartsNear];
+    int numFound = restartsWhileHeld (found, maxRestartsNear, start, leadIncrements, from - reach - 1, from - 1);
+
     float cycles[Downsampler::maxFactor * maxSliceFrames];
-    Increments lead;
-    Phases previous = aheadAt (from - reach - 1, start, n, lead);
-    for (int q = from - reach; q < to + reach; ++q)
+    const double delay = Downsampler::delay (factor);
+    Phases previous = phasesAfter (start, 1.0 + delay + (from - 1.0) / factor, leadIncrements);
+    for (int i = first; i < first + count; ++i)
     {
-        const Phases now = aheadAt (q, start, n, lead);
-        if (q >= from && q < to)
-            cycles[q - from] = (float) now.slave;
-        if (now.master < previous.master && numFound < maxSliceFrames)
+        const Increments lead = leadAt (i, n);
+        const Phases atSample = phasesAfter (start, i + 1.0, i < 0 ? leadIncrements : now);
+        for (int j = 0; j < factor; ++j)
         {
-            // The master wrapped within the last value: restart at the
-            // fraction of a value since, from where the slave would have been.
-            const double sinceWrap = now.master / (now.master + 1.0 - previous.master);
-            const double slaveStep = lead.slave / factor;
-            found[numFound++] = { { q - sinceWrap, fractionOf (previous.slave + slaveStep * (1.0 - sinceWrap)) }, slaveStep };
+            const Phases ahead = phasesAfter (atSample, delay + (double) j / factor, lead);
+            cycles[(i - first) * factor + j] = (float) ahead.slave;
+            if (ahead.master < previous.master && numFound < maxRestartsNear)
+            {
+                // The master wrapped within the last value: restart at the
+                // fraction of a value since, from where the slave would have been.
+                const double sinceWrap = ahead.master / (ahead.master + 1.0 - previous.master);
+                const double slaveStep = lead.slave / factor;
+                found[numFound++] = { { i * factor + j - sinceWrap, fractionOf (previous.slave + slaveStep * (1.0 - sinceWrap)) }, slaveStep };
+            }
+            previous = ahead;
         }
-        previous = now;
     }
+    numFound += restartsWhileHeld (found + numFound, maxRestartsNear - numFound, start, now, to - 1, to + reach - 1);
 
     sumHarmonics (cycles, stream, to - from);
     double jumps[StepResiduals::orders];

@@ -99,11 +99,27 @@ private:
         wrapped in between, the slave is where its restart put it. */
     static Phases phasesAfter (Phases from, double offset, Increments increments) noexcept;
 
-    /** The phases of the oversampled stream's value q (value j of output
-        sample i, q = i x factor + j, any i), run ahead of the phases at
-        sample i; start holds the phases before the slice's first sample.
-        lead receives the increments at which it runs ahead there. */
-    Phases aheadAt (int q, Phases start, int n, Increments& lead) const noexcept;
+    /** The increments at which the oversampled stream runs ahead at sample i
+        of a slice of n (any i). */
+    Increments leadAt (int i, int n) const noexcept;
+
+    /** A restart in the oversampled stream: at in values of the stream, and
+        how far the slave moves in one value. */
+    struct Found
+    {
+        Restart restart;
+        double slaveStep;
+    };
+
+    /** A master below the Nyquist frequency restarts at most every other
+        sample: fewer than this many times over a slice and the reach of the
+        corrections either side. */
+    static constexpr int maxRestartsNear = maxSliceFrames + StepResiduals::halfWidth;
+
+    /** Into found (room for so many), the restarts of the stream at between
+        fromQ (exclusive) and toQ (inclusive), in values of the stream, where
+        it runs ahead at held increments from start. Returns how many. */
+    int restartsWhileHeld (Found* found, int room, Phases start, Increments held, double fromQ, double toQ) const noexcept;
 
     /** The oversampled stream, corrections included, for the output samples
         first to first + count - 1 of a slice of n (first may lie before it). */
