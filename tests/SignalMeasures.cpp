@@ -72,4 +72,39 @@ double amplitudeAt (const float* samples, int numSamples, double frequency, doub
     }
     return 2.0 * std::sqrt (re * re + im * im) / numSamples;
 }
+
+std::vector<float> lowPassed (const std::vector<float>& x, double cutoff)
+{
+    constexpr double pi = 3.141592653589793;
+    constexpr int half = 255;
+    double taps[2 * half + 1];
+    for (int k = -half; k <= half; ++k)
+    {
+        const double w = 2.0 * pi * (k + half) / (2 * half);
+        const double window = 0.35875 - 0.48829 * std::cos (w) + 0.14128 * std::cos (2.0 * w) - 0.01168 * std::cos (3.0 * w);
+        const double sinc = k == 0 ? 2.0 * cutoff : std::sin (2.0 * pi * cutoff * k) / (pi * k);
+        taps[k + half] = sinc * window;
+    }
+
+    std::vector<float> y;
+    for (int i = half; i + half < (int) x.size(); ++i)
+    {
+        double sum = 0.0;
+        for (int k = -half; k <= half; ++k)
+            sum += taps[k + half] * x[(size_t) (i - k)];
+        y.push_back ((float) sum);
+    }
+    return y;
+}
+
+double differenceDb (const std::vector<float>& x, const std::vector<float>& reference)
+{
+    double difference = 0.0, energy = 0.0;
+    for (size_t i = 0; i < std::min (x.size(), reference.size()); ++i)
+    {
+        difference += ((double) x[i] - reference[i]) * ((double) x[i] - reference[i]);
+        energy += (double) reference[i] * reference[i];
+    }
+    return 10.0 * std::log10 (difference / energy);
+}
 } // namespace VespraTest

@@ -3,6 +3,7 @@
 #include "../Pitch.h"
 #include "../sampler/SampleData.h"
 #include "FastSine.h"
+#include "Oversampling.h"
 #include "Phase.h"
 
 #include <algorithm>
@@ -24,11 +25,43 @@ namespace
     {
         return sample != nullptr && sample->buffer.getNumSamples() >= 2;
     }
+
+    constexpr double twoPi = 6.283185307179586;
+
+    /** Past the peak deviation the sidebands fall 100 dB below the whole
+        within (sidebandTail + sidebandTailPerDepth x depth) times the faster
+        modulator's frequency, depth being FM Depth / 10: chained modulators
+        spread each other's sidebands, the further the deeper they go.
+        Fitted to the spectra of the chain over the seven types, modulators
+        from a quarter of the carrier's frequency to 16 times it, and the
+        Depth knob's whole range. */
+    constexpr double sidebandTail = 4.0;
+    constexpr double sidebandTailPerDepth = 45.0;
+
+    /** The least factor (2, 4 or 8) at which nothing up to edge (cycles per
+        sample) folds below half the rate, where the filters' stopband
+        starts, or 8 when none holds it all; 1 when nothing reaches past half
+        the rate. */
+    int factorFor (double edge) noexcept
+    {
+        if (edge <= 0.5)
+            return 1;
+        for (const int f : { 2, 4 })
+            if (edge <= f - 0.5)
+                return f;
+        return Downsampler::maxFactor;
+    }
+
+    /** An operator this fast (cycles per sample), at or past the Nyquist
+        frequency of eight times the rate, folds at any factor: what is heard
+        of it is the fold itself, played at the rate. */
+    constexpr double beyondEveryFactor = 0.5 * Downsampler::maxFactor;
 } // namespace
 
 void FmOsc::reset() noexcept
 {
     std::fill (std::begin (phase), std::end (phase), 0.0);
+    factor = 1;
 }
 
 void FmOsc::setUp (const Settings& settings, float pitch, float env2Out, double sampleRate) noexcept
@@ -47,6 +80,85 @@ void FmOsc::setUp (const Settings& settings, float pitch, float env2Out, double 
     depth = settings.fmDepth / 10.0f;
     route = isUsable (settings.sample) ? settings.fmSampleRoute : (int) routeOff;
     hearModulators = type == typeA && !settings.fmFix;
+
+    const int lastFactor = factor;
+    factor = chooseOversampling();
+    if (factor != lastFactor && factor > 1)
+        primeFilters();
+}
+
+int FmOsc::chooseOversampling() const noexcept
+{
+    // A sample in place of an operator runs at the rate.
+    if (route != routeOff)
+        return 1;
+    if (Oversampling::highestEverywhere.load (std::memory_order_relaxed))
+        return Downsampler::maxFactor;
+    if (std::max ({ std::abs (inc[carrier]), std::abs (inc[mod1]), std::abs (inc[mod2]) }) >= beyondEveryFactor)
+        return 1;
+    // The peak instantaneous frequency of each operator's sine, in cycles
+    // per sample, and a tail of sidebands past the carrier's.
+    const double beta = twoPi * std::abs ((double) depth);
+    const double mod2Rate = std::abs (inc[mod2]);
+    const double mod1Peak = std::abs (inc[mod1]) + beta * mod2Rate;
+    const double tail = depth == 0.0f ? 0.0 : (sidebandTail + sidebandTailPerDepth * std::abs ((double) depth)) * std::max (std::abs (inc[mod1]), mod2Rate);
+    double edge = std::abs (inc[carrier]) + beta * mod1Peak + tail;
+    if (hearModulators)
+        edge = std::max ({ edge, mod1Peak + tail, mod2Rate });
+
+    // Down again only with a tenth to spare, so that a sweep near a
+    // boundary does not switch back and forth.
+    const int wanted = factorFor (edge);
+    return wanted < factor && factorFor (edge * 1.1) >= factor ? factor : wanted;
+}
+
+float FmOsc::operatorChain (float carrierCycles, float mod1Cycles, float mod2Cycles) const noexcept
+{
+    const float m2 = FastSine::sinOfCycles (mod2Cycles);
+    const float m1 = FastSine::sinOfCycles (mod1Cycles + depth * m2);
+    const float c = FastSine::sinOfCycles (carrierCycles + depth * m1);
+    return hearModulators ? 3.0f * (m1 + m2) + 5.0f * c : 5.0f * c;
+}
+
+void FmOsc::oversampledValues (int i, const double* lead, float* stream) const noexcept
+{
+    for (int j = 0; j < factor; ++j)
+    {
+        float at[3];
+        for (int op = 0; op < 3; ++op)
+        {
+            const double ahead = lead[op] + inc[op] * j / factor;
+            at[op] = cycles[op][i] + (float) (ahead - std::floor (ahead));
+        }
+        stream[j] = operatorChain (at[carrier], at[mod1], at[mod2]);
+    }
+}
+
+void FmOsc::primeFilters() noexcept
+{
+    downsampler.reset();
+    const double delay = Downsampler::delay (factor);
+    for (int op = 0; op < 3; ++op)
+        cycles[op][0] = (float) phase[op];
+
+    // The samples before the last one played, oldest first, a slice at a time.
+    float stream[Downsampler::maxFactor * maxSliceFrames];
+    SliceBuffer discarded;
+    for (int back = Downsampler::memory; back > 0; back -= maxSliceFrames)
+    {
+        const int count = std::min (back, maxSliceFrames);
+        for (int k = 0; k < count; ++k)
+        {
+            const int before = back - 1 - k;
+            double lead[3];
+            for (int op = 0; op < 3; ++op)
+                lead[op] = inc[op] * (delay - before);
+            oversampledValues (0, lead, stream + k * factor);
+        }
+        downsampler.process (stream, discarded, count, factor);
+    }
+    for (int op = 0; op < 3; ++op)
+        leadAtStart[op] = inc[op] * delay;
 }
 
 void FmOsc::advancePhases (int n) noexcept
@@ -64,9 +176,19 @@ void FmOsc::advancePhases (int n) noexcept
     std::copy (std::begin (current), std::end (current), phase);
 }
 
+void FmOsc::runSilently (int n) noexcept
+{
+    advancePhases (n);
+    // The filters' memory no longer follows the phases: fill it anew when heard.
+    factor = 1;
+}
+
 void FmOsc::runModulators (const float* sampleMono, int n) noexcept
 {
     advancePhases (n);
+    // The oversampled chain works out its own modulators.
+    if (factor > 1)
+        return;
 
     if (route == routeMod2)
         std::copy (sampleMono, sampleMono + n, mod2Out);
@@ -81,8 +203,33 @@ void FmOsc::runModulators (const float* sampleMono, int n) noexcept
             mod1Out[i] = FastSine::sinOfCycles (cycles[mod1][i] + depth * mod2Out[i]);
 }
 
+void FmOsc::renderOversampled (float* out, int n) noexcept
+{
+    // How far ahead of each phase the oversampled signal runs moves smoothly
+    // from the last slice's to this one's, so that the phases never jump.
+    const double delay = Downsampler::delay (factor);
+    float stream[Downsampler::maxFactor * maxSliceFrames];
+    for (int i = 0; i < n; ++i)
+    {
+        const double share = (i + 1.0) / n;
+        double lead[3];
+        for (int op = 0; op < 3; ++op)
+            lead[op] = leadAtStart[op] + (inc[op] * delay - leadAtStart[op]) * share;
+        oversampledValues (i, lead, stream + i * factor);
+    }
+    downsampler.process (stream, out, n, factor);
+    for (int op = 0; op < 3; ++op)
+        leadAtStart[op] = inc[op] * delay;
+}
+
 void FmOsc::runCarrier (float* out, const float* sampledCarriers, int n) noexcept
 {
+    if (factor > 1)
+    {
+        renderOversampled (out, n);
+        return;
+    }
+
     SliceBuffer carrierOut;
     if (route == routeCarrier)
         std::copy (sampledCarriers, sampledCarriers + n, carrierOut);

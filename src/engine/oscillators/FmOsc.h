@@ -2,6 +2,7 @@
 
 #include "../Settings.h"
 #include "../sampler/SamplerPart.h"
+#include "Downsampler.h"
 #include "SliceBuffer.h"
 
 namespace Vespra
@@ -11,7 +12,14 @@ namespace Vespra
     fixed pitch, swept by Env 2. The sample may stand in for one operator.
 
     A slice runs in two halves, so that the voice can read the sampler between
-    them: runModulators, then runCarrier. */
+    them: runModulators, then runCarrier.
+
+    Where the sidebands would reach past the Nyquist frequency, the slice is
+    worked out at 2, 4 or 8 times the rate and brought back down through
+    low-pass filters (see Downsampler), which keep what lies below 0.45 of
+    the rate and remove what would fold. The oversampled signal is taken that far ahead of the
+    phases that the filters delay it, so it stays in time and in phase with
+    what the oscillator plays at the plain rate. */
 class FmOsc
 {
 public:
@@ -66,10 +74,28 @@ public:
 
     /** In place of both halves, for a slice that would not be heard (its
         envelope is 0 throughout) and reads no sample: only the phases move. */
-    void runSilently (int n) noexcept { advancePhases (n); }
+    void runSilently (int n) noexcept;
+
+    /** How many times the rate this slice is worked out at: 1, 2, 4 or 8. */
+    int oversampling() const noexcept { return factor; }
 
 private:
     void advancePhases (int n) noexcept;
+
+    /** The factor for this slice's sidebands, given the last slice's. */
+    int chooseOversampling() const noexcept;
+
+    /** The oversampled output of the operator chain at the given phases. */
+    float operatorChain (float carrierCycles, float mod1Cycles, float mod2Cycles) const noexcept;
+
+    /** One sample's oversampled values, from its phases run lead[op] ahead. */
+    void oversampledValues (int i, const double* lead, float* stream) const noexcept;
+
+    /** Fills the filters with what they would hold had the last slices been
+        oversampled too, the phases run back from where they stand. */
+    void primeFilters() noexcept;
+
+    void renderOversampled (float* out, int n) noexcept;
 
     float depth = 0; // FM Depth / 10
     int route = routeOff; // the FM Sample route while a usable sample is loaded
@@ -78,5 +104,9 @@ private:
     // The slice's phases in single precision and its modulator values.
     SliceBuffer cycles[3];
     SliceBuffer mod1Out, mod2Out;
+
+    int factor = 1;
+    double leadAtStart[3]{}; // how far ahead the oversampled phases ran at the last slice's end
+    Downsampler downsampler;
 };
 } // namespace Vespra

@@ -1,4 +1,5 @@
 #include "engine/oscillators/FmOsc.h"
+#include "FactorChange.h"
 #include "RenderHelpers.h"
 #include "SignalMeasures.h"
 
@@ -226,11 +227,14 @@ TEST (FmOsc, MatchesItsOperatorChainWorkedOutInDoublePrecision)
     s.fmDetune = 0.01f;
     s.fmDepth = 5.0f;
 
+    // Three octaves below A 440: higher up, this depth spreads type E's
+    // sidebands past the Nyquist frequency, and the slice is oversampled.
     for (const int type : { 0, 4 })
     {
         s.fmType = type;
         FmRig rig (s);
-        const auto out = rig.run (a440, 8820);
+        const auto out = rig.run (a440 - 3.0f, 8820);
+        ASSERT_EQ (rig.osc.oversampling(), 1);
 
         // The phases step as the oscillator's do; the sines in double precision.
         const double d = s.fmDepth / 10.0;
@@ -270,4 +274,143 @@ TEST (FmOsc, RunningSilentlyMovesThePhasesAsPlaying)
     }
     for (int op = 0; op < 3; ++op)
         EXPECT_EQ (silent.phase[op], played.phase[op]) << op;
+}
+
+namespace
+{
+/** An FM bell high on the keyboard: Mod 1 and Mod 2 an octave above a
+    carrier at 4200 Hz, a whole-number ratio, so that every sideband is a
+    harmonic of 4200 Hz and whatever folds back from past 22.05 kHz lands
+    2100 Hz off them. At 44.1 kHz a second holds each on a bin of its own. */
+struct BellCase
+{
+    float depth;
+    double foldedDb; // aim, relative to the harmonics
+};
+
+void PrintTo (const BellCase& c, std::ostream* os)
+{
+    *os << "depth " << c.depth;
+}
+
+Vespra::Settings bellSettings (float depth)
+{
+    auto s = VespraTest::quietSettings (rate);
+    s.fmType = 3; // D: both modulators an octave up
+    s.fmFreq = 0.0f;
+    s.fmDepth = depth;
+    return s;
+}
+
+class FmBell : public ::testing::TestWithParam<BellCase>
+{
+protected:
+    static constexpr double carrierHz = 4200.0;
+    static constexpr int numSamples = 44100;
+
+    /** Twice the magnitude of the k-th Fourier coefficient of the chain's
+        continuous output, one carrier period long. */
+    static double idealHarmonic (float depth, int k)
+    {
+        constexpr double twoPi = 6.283185307179586;
+        const double d = depth / 10.0;
+        return VespraTest::harmonicOfPeriod ([d] (double t) // t in carrier periods
+                                             {
+                                                 const double m2 = std::sin (twoPi * 2.0 * t);
+                                                 const double m1 = std::sin (twoPi * (2.0 * t + d * m2));
+                                                 return 5.0 * std::sin (twoPi * (t + d * m1)); },
+                                             k);
+    }
+};
+
+float pitchOfHz (double hz)
+{
+    return (float) (5.0 + std::log2 (hz / 440.0));
+}
+} // namespace
+
+TEST_P (FmBell, SidebandsPastTheNyquistFrequencyFoldNothingBack)
+{
+    const auto c = GetParam();
+    FmRig rig (bellSettings (c.depth));
+    const auto out = rig.run (pitchOfHz (carrierHz), numSamples);
+    EXPECT_GT (rig.osc.oversampling(), 1);
+
+    double harmonics = 0.0, folded = 0.0;
+    for (int k = 1; k * carrierHz < 0.5 * rate; ++k)
+    {
+        const double level = VespraTest::amplitudeAt (out.data(), numSamples, k * carrierHz, rate);
+        const double between = VespraTest::amplitudeAt (out.data(), numSamples, (k - 0.5) * carrierHz, rate);
+        harmonics += level * level;
+        folded += between * between;
+        // Below 0.45 of the rate the sidebands are those of the chain itself,
+        // to within the filters' ripple.
+        if (k * carrierHz < 0.45 * rate)
+        {
+            EXPECT_NEAR (level, idealHarmonic (c.depth, k), 1.0e-4) << "harmonic " << k;
+        }
+    }
+    EXPECT_LT (10.0 * std::log10 (folded / harmonics), c.foldedDb);
+}
+
+TEST_P (FmBell, TheSameBellLowerDownIsPlayedAtTheRate)
+{
+    const auto c = GetParam();
+    FmRig rig (bellSettings (c.depth));
+    rig.run (pitchOfHz (carrierHz / 16.0), 64);
+    EXPECT_EQ (rig.osc.oversampling(), 1);
+}
+
+// Played at the rate, these fold back -12 to -25 dB.
+INSTANTIATE_TEST_SUITE_P (Depths, FmBell, ::testing::Values (BellCase{ 0.8f, -110.0 }, BellCase{ 1.5f, -110.0 }, BellCase{ 3.0f, -110.0 }));
+
+namespace
+{
+/** The bell of FmBell at depth 0.8, its carrier at carrierHz. */
+template <int carrierHz>
+struct BellPlayer
+{
+    FmRig rig{ bellSettings (0.8f) };
+
+    void playSlice (float* out)
+    {
+        rig.osc.setUp (rig.settings, pitchOfHz (carrierHz), 0.0f, rate);
+        rig.runSlice (out, Vespra::maxSliceFrames);
+    }
+    int oversampling() const { return rig.osc.oversampling(); }
+};
+} // namespace
+
+TEST (FmOsc, ChangingTheFactorMidNoteJoinsUp)
+{
+    // The bell played at its own factor throughout (1 low down, 4 high up),
+    // and again with a stretch of slices at eight times the rate: the
+    // filters must start from what they would have held, and every factor
+    // keep the same time.
+    VespraTest::expectFactorChangeJoinsUp<BellPlayer<1050>> (-100.0);
+    VespraTest::expectFactorChangeJoinsUp<BellPlayer<4200>> (-100.0);
+}
+
+TEST (FmOsc, OversamplesAsFarAsItGoesUnlessAnOperatorLiesBeyondEveryFactor)
+{
+    // Type G at full depth on C8: the sidebands reach past 7.5 times the
+    // rate, where no factor holds them all; the highest still holds all
+    // but the faintest.
+    auto s = VespraTest::quietSettings (rate);
+    s.fmType = 6;
+    s.fmDepth = 2.0f;
+    FmRig bell (s);
+    bell.run (pitchOfHz (8372.0), 64);
+    EXPECT_EQ (bell.osc.oversampling(), 8);
+
+    // Free modulators with the Tune knob at its top: Mod 1 some five times
+    // the rate, past the Nyquist frequency of eight times it. What is heard
+    // of it is the fold itself, played at the rate.
+    s.fmFix = true;
+    s.fmFreq = 3.0f;
+    s.fmDetune = 0.016667f;
+    FmRig noise (s);
+    noise.run (pitchOfHz (440.0), 64);
+    EXPECT_GT (noise.osc.inc[FmOsc::mod1], 4.0);
+    EXPECT_EQ (noise.osc.oversampling(), 1);
 }

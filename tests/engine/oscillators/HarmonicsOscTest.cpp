@@ -1,4 +1,5 @@
 #include "engine/oscillators/HarmonicsOsc.h"
+#include "FactorChange.h"
 #include "RenderHelpers.h"
 #include "SignalMeasures.h"
 #include "engine/Pitch.h"
@@ -217,4 +218,127 @@ TEST (HarmonicsOsc, RunningSilentlyMovesThePhasesAsPlaying)
     }
     EXPECT_EQ (silent.phase, played.phase);
     EXPECT_EQ (silent.syncPhase, played.syncPhase);
+}
+
+namespace
+{
+/** A synced Osc 1 whose master is an A, a whole number of hertz that a float
+    pitch holds exactly: in a second at 44.1 kHz each of its harmonics falls on
+    a bin of the DFT, and whatever folds back lands between them, so that all
+    that is not harmonic has folded. */
+struct SyncCase
+{
+    double masterHz;
+    float slaveOctaves; // Sync Pitch
+    int factor; // the oversampling that the slave's harmonics call for
+    double foldedDb; // aim for the folded energy, relative to the whole
+};
+
+void PrintTo (const SyncCase& c, std::ostream* os)
+{
+    *os << "master " << c.masterHz << " Hz, slave " << c.slaveOctaves << " octaves up";
+}
+
+constexpr float leadLevels[]{ 10, 8, 6, 5, 4, 3, 3, 2 };
+
+Vespra::Settings leadSettings (float slaveOctaves)
+{
+    auto s = VespraTest::quietSettings (rate);
+    std::copy (std::begin (leadLevels), std::end (leadLevels), s.harm);
+    s.osc1Sync = true;
+    s.syncPitch = slaveOctaves;
+    return s;
+}
+
+class SyncSweep : public ::testing::TestWithParam<SyncCase>
+{
+protected:
+    static constexpr int numSamples = 44100;
+
+    /** Twice the magnitude of the k-th Fourier coefficient of the continuous
+        synced waveform: each master period is the slave's harmonics from
+        phase 0, for as long as the period lasts. */
+    static double idealHarmonic (const HarmonicsOsc& osc, int k)
+    {
+        constexpr double twoPi = 6.283185307179586;
+        const double slaveCycles = osc.inc / osc.syncInc;
+        double power = 0.0;
+        for (const float a : osc.amp)
+            power += (double) a * a;
+        const double gain = 5.0 / std::sqrt (std::max (power, 1.0));
+        return VespraTest::harmonicOfPeriod ([&] (double t) // t in master periods
+                                             {
+                                                 double y = 0.0;
+                                                 for (int n = 1; n <= 8; ++n)
+                                                     y += osc.amp[n - 1] * std::sin (twoPi * n * slaveCycles * t);
+                                                 return gain * y; },
+                                             k);
+    }
+};
+} // namespace
+
+TEST_P (SyncSweep, RestartsFoldNothingBackAndKeepTheHarmonics)
+{
+    const auto c = GetParam();
+    HarmonicsOsc osc;
+    osc.setUp (leadSettings (c.slaveOctaves), pitchOf (c.masterHz), 0.0f, rate);
+    EXPECT_EQ (osc.oversampling(), c.factor);
+    // The second second: the first holds the note's start, which no
+    // correction can reach back before.
+    auto out = run (osc, 2 * numSamples);
+    out.erase (out.begin(), out.begin() + numSamples);
+
+    // The whole, the offset and the harmonics, each as mean square.
+    double whole = 0.0, offset = 0.0;
+    for (const float x : out)
+    {
+        whole += (double) x * x / numSamples;
+        offset += (double) x / numSamples;
+    }
+    double harmonics = offset * offset;
+    for (int k = 1; k * c.masterHz < 0.5 * rate; ++k)
+    {
+        const double level = VespraTest::amplitudeAt (out.data(), numSamples, k * c.masterHz, rate);
+        harmonics += level * level / 2.0;
+        // Up to a third of the rate the restarts' own harmonics pass as they are.
+        if (k * c.masterHz < rate / 3.0)
+        {
+            EXPECT_NEAR (level, idealHarmonic (osc, k), 2.0e-3) << "harmonic " << k;
+        }
+    }
+    EXPECT_LT (10.0 * std::log10 ((whole - harmonics) / whole), c.foldedDb);
+}
+
+// A plain restart folds back -20 to -40 dB here. The corrections take the
+// jumps of value, slope and curvature; where the slave's harmonics reach so
+// high that the jumps of the further derivatives, which they leave, would
+// weigh, the slice is worked out at twice or four times the rate.
+INSTANTIATE_TEST_SUITE_P (SlavePitches, SyncSweep, ::testing::Values (SyncCase{ 440.0, 0.35f, 1, -84.0 }, SyncCase{ 440.0, 1.25f, 2, -98.0 }, SyncCase{ 1760.0, 0.65f, 4, -97.0 }, SyncCase{ 3520.0, 1.25f, 4, -88.0 }));
+
+namespace
+{
+/** A steady synced lead on A 440, its Sync Pitch in hundredths of an octave. */
+template <int slaveHundredths>
+struct LeadPlayer
+{
+    HarmonicsOsc osc;
+
+    void playSlice (float* out)
+    {
+        osc.setUp (leadSettings (slaveHundredths / 100.0f), pitchOf (440.0), 0.0f, rate);
+        osc.process (out, Vespra::maxSliceFrames);
+    }
+    int oversampling() const { return osc.oversampling(); }
+};
+} // namespace
+
+TEST (HarmonicsOsc, ChangingTheFactorMidNoteJoinsUp)
+{
+    // A steady synced lead played at its own factor throughout, and again
+    // with a stretch of slices at eight times the rate: the filters must
+    // start from what they would have held, and every factor keep the same
+    // time. The lead played at the rate differs by what it folds, some 85 dB
+    // down.
+    VespraTest::expectFactorChangeJoinsUp<LeadPlayer<35>> (-80.0);
+    VespraTest::expectFactorChangeJoinsUp<LeadPlayer<125>> (-90.0);
 }
