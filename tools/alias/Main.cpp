@@ -93,7 +93,7 @@ std::vector<float> renderHeld (int program, int note, double sampleRate)
 {
     VespraProcessor processor;
     processor.setCurrentProgram (program);
-    processor.trim.store (quietTrim);
+    processor.setTrim (quietTrim);
     for (const char* id : { "cho1Mix", "cho2Mix", "echoOn", "seq1Amount", "seq2Amount", "seq3Amount", "osc3Left", "osc3Right" })
         setParam (processor, id, 0.0f);
 
