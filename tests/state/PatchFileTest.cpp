@@ -357,6 +357,17 @@ TEST_F (PatchFileTest, FilesThatHungTheParserOrEndTooEarlyAreRefused)
     }
 }
 
+// A file as large as the limit allows, all of it one number: read in one pass
+// over its digits (a reader that walks the text from its start for each
+// character took minutes).
+TEST_F (PatchFileTest, AFileThatIsOneLongNumberReadsAsItsValue)
+{
+    const juce::String start = juce::String (header) + "<VespraPatch harm1=\"2.", end = "1\"/>";
+    const auto digits = (int) PatchFile::maxBytes - start.length() - end.length();
+    ASSERT_TRUE (processor.loadPatchFile (file ("long.vespra", start + juce::String::repeatedString ("0", digits) + end)));
+    EXPECT_EQ (value (harm1), 2.0f);
+}
+
 TEST_F (PatchFileTest, CommentsAreReadPast)
 {
     ASSERT_TRUE (processor.loadPatchFile (file ("commented.vespra",
