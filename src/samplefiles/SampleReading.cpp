@@ -33,17 +33,21 @@ namespace
                && reader.bitsPerSample >= minBits && reader.bitsPerSample <= maxBits;
     }
 
-    // Float files can hold NaN and infinities; the voices and the analysis need
-    // finite values.
-    void zeroNonFinite (juce::AudioBuffer<float>& buffer)
+    // Float files can hold NaN, infinities and values near the largest float.
+    // The voices and the analysis need finite values, and the stretcher's
+    // spectra square sums of thousands of samples: a bound of 2^16 (+96 dB)
+    // keeps those sums far inside the float range, and keeps whole the float
+    // files that hold 16-bit integer values unscaled.
+    constexpr float maxMagnitude = 65536.0f;
+
+    void boundSamples (juce::AudioBuffer<float>& buffer)
     {
         for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
         {
             auto* data = buffer.getWritePointer (channel);
 
             for (int i = 0; i < buffer.getNumSamples(); ++i)
-                if (!std::isfinite (data[i]))
-                    data[i] = 0.0f;
+                data[i] = std::isfinite (data[i]) ? std::clamp (data[i], -maxMagnitude, maxMagnitude) : 0.0f;
         }
     }
 
@@ -71,7 +75,7 @@ namespace
         sample->buffer.setSize (channels, frames);
         reader.read (&sample->buffer, 0, frames, 0, true, true);
 
-        zeroNonFinite (sample->buffer);
+        boundSamples (sample->buffer);
         analyse (*sample);
         return sample;
     }
