@@ -2,6 +2,8 @@
 // readers, and the header checks that keep damaged or crafted files out.
 
 #include "../SampleFiles.h"
+#include "CheckedWavAudioFormat.h"
+#include "Mpg123AudioFormat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +19,7 @@ namespace
     // AIFF readers divide by the frame size or never finish a read.
     constexpr double minRate = 1000.0;
     constexpr double maxRate = 768000.0;
-    constexpr unsigned int maxChannels = 64;
+    constexpr unsigned int maxChannels = CheckedWavAudioFormat::maxChannels;
     constexpr unsigned int minBits = 8;
     constexpr unsigned int maxBits = 64;
 
@@ -83,9 +85,25 @@ namespace
 
 juce::AudioFormatManager& formats()
 {
+    // The framework's basic formats in its order, but for two readers that
+    // crafted files broke: WAV headers are checked first, and MP3 comes
+    // through libmpg123.
     struct Holder
     {
-        Holder() { manager.registerBasicFormats(); }
+        Holder()
+        {
+            manager.registerFormat (new CheckedWavAudioFormat(), true);
+            manager.registerFormat (new juce::AiffAudioFormat(), false);
+            manager.registerFormat (new juce::FlacAudioFormat(), false);
+            manager.registerFormat (new juce::OggVorbisAudioFormat(), false);
+#if JUCE_MAC
+            manager.registerFormat (new juce::CoreAudioFormat(), false);
+#endif
+            manager.registerFormat (new Mpg123AudioFormat(), false);
+#if JUCE_USE_WINDOWS_MEDIA_FORMAT
+            manager.registerFormat (new juce::WindowsMediaAudioFormat(), false);
+#endif
+        }
         juce::AudioFormatManager manager;
     };
 
