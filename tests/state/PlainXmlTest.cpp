@@ -1,6 +1,7 @@
 #include "state/PlainXml.h"
 
 #include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
 
 #include <string>
 
@@ -93,14 +94,7 @@ TEST (PlainXml, EveryCutOfAWrittenFileBeforeTheRootClosesIsRefused)
 TEST (PlainXml, NestingIsLimitedByTheCaller)
 {
     const auto nested = [] (int depth)
-    {
-        std::string text;
-        for (int i = 0; i < depth; ++i)
-            text += "<a>";
-        for (int i = 0; i < depth; ++i)
-            text += "</a>";
-        return text;
-    };
+    { return (juce::String::repeatedString ("<a>", depth) + juce::String::repeatedString ("</a>", depth)).toStdString(); };
     for (const int limit : { 1, 8, 64 })
     {
         EXPECT_TRUE (check (nested (limit), limit)) << limit;
