@@ -47,6 +47,7 @@ namespace
             || mpg123_replace_reader_handle (handle.get(), readFromStream, seekInStream, nullptr) != MPG123_OK
             || mpg123_open_handle (handle.get(), &stream) != MPG123_OK
             || mpg123_getformat (handle.get(), &rate, &channels, &encoding) != MPG123_OK
+            || encoding != MPG123_ENC_FLOAT_32
             || mpg123_format_none (handle.get()) != MPG123_OK
             || mpg123_format (handle.get(), rate, channels, MPG123_ENC_FLOAT_32) != MPG123_OK)
             return nullptr;
