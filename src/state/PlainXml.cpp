@@ -9,7 +9,9 @@ namespace
     bool isSpace (char c) noexcept { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
     bool isLetter (char c) noexcept { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
     bool isDigit (char c) noexcept { return c >= '0' && c <= '9'; }
-    bool isNameStart (char c) noexcept { return isLetter (c) || c == '_' || c == ':'; }
+    // Bytes of non-ASCII characters count as letters, as the framework's
+    // parser takes any letter.
+    bool isNameStart (char c) noexcept { return isLetter (c) || c == '_' || c == ':' || (unsigned char) c >= 0x80; }
     bool isNameChar (char c) noexcept { return isNameStart (c) || isDigit (c) || c == '-' || c == '.'; }
 
     int digitValue (char c, bool hex) noexcept

@@ -53,6 +53,7 @@ INSTANTIATE_TEST_SUITE_P (
                        XmlCase{ "comment between texts", "<a>x<!-- y -->z</a>" },
                        XmlCase{ "comment holding markup", "<a><!-- <?pi?> <![CDATA[ <!DOCTYPE --></a>" },
                        XmlCase{ "comment after the root", "<a/>\n<!-- end -->\n" },
+                       XmlCase{ "names in other scripts", "<Vespra\xc3\xa9 n\xc3\xa4me=\"1\"/>" },
                        XmlCase{ "references", "<a n=\"&#233;&#x1F3B9;&lt;&gt;&amp;&quot;&apos;\">&amp;</a>" },
                        XmlCase{ "eight levels", "<a><a><a><a><a><a><a><a/></a></a></a></a></a></a></a>" }));
 
