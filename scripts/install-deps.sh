@@ -11,6 +11,7 @@ packages=(
     libfreetype-dev libfontconfig1-dev fonts-dejavu-core
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxext-dev
     libfftw3-dev libebur128-dev
+    libmpg123-dev
     libgtest-dev libbenchmark-dev
     zenity
 )

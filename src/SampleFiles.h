@@ -20,10 +20,14 @@ namespace SampleFiles
     /** The readable formats, built once on first use. */
     juce::AudioFormatManager& formats();
 
-    /** Reads a whole sound file (its first 60 seconds, first two channels). */
+    /** Reads a whole sound file (its first 60 seconds, first two channels).
+        Values that are not finite read as 0, the rest are kept within
+        +-65536 (float files may exceed full scale; the engine's arithmetic
+        must not overflow). */
     SampleData::Ptr load (const juce::File& file, juce::String& error);
 
-    /** Makes a sample from an open reader, which stays the caller's. */
+    /** Makes a sample from an open reader, which stays the caller's; its
+        values as load() keeps them. */
     SampleData::Ptr fromReader (juce::AudioFormatReader& reader, juce::String& error);
 
     /** The load chooser's filter: every pattern of formats(), each once. */

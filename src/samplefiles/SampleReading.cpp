@@ -2,6 +2,8 @@
 // readers, and the header checks that keep damaged or crafted files out.
 
 #include "../SampleFiles.h"
+#include "CheckedWavAudioFormat.h"
+#include "Mpg123AudioFormat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +19,7 @@ namespace
     // AIFF readers divide by the frame size or never finish a read.
     constexpr double minRate = 1000.0;
     constexpr double maxRate = 768000.0;
-    constexpr unsigned int maxChannels = 64;
+    constexpr unsigned int maxChannels = CheckedWavAudioFormat::maxChannels;
     constexpr unsigned int minBits = 8;
     constexpr unsigned int maxBits = 64;
 
@@ -33,17 +35,21 @@ namespace
                && reader.bitsPerSample >= minBits && reader.bitsPerSample <= maxBits;
     }
 
-    // Float files can hold NaN and infinities; the voices and the analysis need
-    // finite values.
-    void zeroNonFinite (juce::AudioBuffer<float>& buffer)
+    // Float files can hold NaN, infinities and values near the largest float.
+    // The voices and the analysis need finite values, and the stretcher's
+    // spectra square sums of thousands of samples: a bound of 2^16 (+96 dB)
+    // keeps those sums far inside the float range, and keeps whole the float
+    // files that hold 16-bit integer values unscaled.
+    constexpr float maxMagnitude = 65536.0f;
+
+    void boundSamples (juce::AudioBuffer<float>& buffer)
     {
         for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
         {
             auto* data = buffer.getWritePointer (channel);
 
             for (int i = 0; i < buffer.getNumSamples(); ++i)
-                if (!std::isfinite (data[i]))
-                    data[i] = 0.0f;
+                data[i] = std::isfinite (data[i]) ? std::clamp (data[i], -maxMagnitude, maxMagnitude) : 0.0f;
         }
     }
 
@@ -71,7 +77,7 @@ namespace
         sample->buffer.setSize (channels, frames);
         reader.read (&sample->buffer, 0, frames, 0, true, true);
 
-        zeroNonFinite (sample->buffer);
+        boundSamples (sample->buffer);
         analyse (*sample);
         return sample;
     }
@@ -79,9 +85,25 @@ namespace
 
 juce::AudioFormatManager& formats()
 {
+    // The framework's basic formats in its order, but for two readers that
+    // crafted files broke: WAV headers are checked first, and MP3 comes
+    // through libmpg123.
     struct Holder
     {
-        Holder() { manager.registerBasicFormats(); }
+        Holder()
+        {
+            manager.registerFormat (new CheckedWavAudioFormat(), true);
+            manager.registerFormat (new juce::AiffAudioFormat(), false);
+            manager.registerFormat (new juce::FlacAudioFormat(), false);
+            manager.registerFormat (new juce::OggVorbisAudioFormat(), false);
+#if JUCE_MAC
+            manager.registerFormat (new juce::CoreAudioFormat(), false);
+#endif
+            manager.registerFormat (new Mpg123AudioFormat(), false);
+#if JUCE_USE_WINDOWS_MEDIA_FORMAT
+            manager.registerFormat (new juce::WindowsMediaAudioFormat(), false);
+#endif
+        }
         juce::AudioFormatManager manager;
     };
 

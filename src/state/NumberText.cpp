@@ -1,50 +1,116 @@
 #include "NumberText.h"
 
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
 namespace Vespra
 {
 namespace
 {
-    // No double has a decimal exponent beyond +-400; this many digits is plenty.
-    constexpr int keptExponentDigits = 5;
+    constexpr double infinity = std::numeric_limits<double>::infinity();
 
-    /** Where the digits of the exponent of the number at the text's start
-        begin and end, as character indices; both -1 without an exponent. */
-    juce::Range<int> exponentDigits (const juce::String& text)
+    // An exponent past this is as far out of range as any larger one; keeping
+    // it here keeps the sums below from overflowing.
+    constexpr juce::int64 exponentLimit = 1000000000;
+
+    bool isDigit (char c) noexcept { return c >= '0' && c <= '9'; }
+
+    /** A three-letter lower-case word at the start of text, its letters in
+        either case, as the framework recognises "nan" and "inf". Stops at the
+        first mismatch, so never reads past the text's terminating 0. */
+    bool startsWithWord (const char* text, const char* word) noexcept
     {
-        int i = 0;
-        const int length = text.length();
-        const auto at = [&] (int index)
-        { return index < length ? text[index] : (juce::juce_wchar) 0; };
-        while (juce::CharacterFunctions::isWhitespace (at (i)))
-            ++i;
-        if (at (i) == '-' || at (i) == '+')
-            ++i;
-        while (juce::CharacterFunctions::isDigit (at (i)) || at (i) == '.')
-            ++i;
-        if (at (i) != 'e' && at (i) != 'E')
-            return { -1, -1 };
-        ++i;
-        if (at (i) == '-' || at (i) == '+')
-            ++i;
-        const int start = i;
-        while (juce::CharacterFunctions::isDigit (at (i)))
-            ++i;
-        return { start, i };
+        for (int i = 0; i < 3; ++i)
+            if ((text[i] | 0x20) != word[i])
+                return false;
+        return true;
+    }
+
+    /** The digits and decimal point at the start of text, and the number's
+        order of magnitude before any exponent: the count of integer digits
+        from the first non-zero one, or minus the count of zeros that follow the
+        point before the first non-zero digit. */
+    struct Significand
+    {
+        const char* end;
+        bool hasDigits = false;
+        juce::int64 order = 0;
+    };
+
+    Significand readSignificand (const char* p) noexcept
+    {
+        Significand s{ p };
+        bool afterPoint = false, nonZeroSeen = false;
+        for (;; ++p)
+        {
+            if (isDigit (*p))
+            {
+                s.hasDigits = true;
+                nonZeroSeen = nonZeroSeen || *p != '0';
+                if (!afterPoint && nonZeroSeen)
+                    ++s.order;
+                else if (afterPoint && !nonZeroSeen)
+                    --s.order;
+            }
+            else if (*p == '.' && !afterPoint)
+            {
+                afterPoint = true;
+            }
+            else
+            {
+                s.end = p;
+                return s;
+            }
+        }
+    }
+
+    /** Moves past an exponent ("e", an optional sign, at least one digit) and
+        returns its value, limited to +-exponentLimit; 0 and p unchanged when
+        none follows. */
+    juce::int64 readExponent (const char*& p) noexcept
+    {
+        if (*p != 'e' && *p != 'E')
+            return 0;
+
+        const char* q = p + 1;
+        const bool negative = *q == '-';
+        if (*q == '-' || *q == '+')
+            ++q;
+        if (!isDigit (*q))
+            return 0;
+
+        juce::int64 exponent = 0;
+        for (; isDigit (*q); ++q)
+            exponent = std::min (exponent * 10 + (*q - '0'), exponentLimit);
+        p = q;
+        return negative ? -exponent : exponent;
     }
 } // namespace
 
 double readNumber (const juce::String& text)
 {
-    const auto digits = exponentDigits (text);
-    if (digits.getStart() < 0)
-        return text.getDoubleValue();
+    const char* p = text.getCharPointer().findEndOfWhitespace().getAddress();
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
 
-    // Leading zeros do not count; a longer run is as far beyond range as 99999.
-    auto exponent = text.substring (digits.getStart(), digits.getEnd()).trimCharactersAtStart ("0");
-    if (exponent.length() <= keptExponentDigits)
-        return text.getDoubleValue();
-    return (text.substring (0, digits.getStart()) + juce::String::repeatedString ("9", keptExponentDigits)
-            + text.substring (digits.getEnd()))
-        .getDoubleValue();
+    if (startsWithWord (p, "nan"))
+        return std::numeric_limits<double>::quiet_NaN();
+    if (startsWithWord (p, "inf"))
+        return negative ? -infinity : infinity;
+
+    const auto significand = readSignificand (p);
+    if (!significand.hasDigits)
+        return 0.0;
+
+    const char* end = significand.end;
+    const auto order = significand.order + readExponent (end);
+
+    // from_chars rounds to the nearest double over all the digits, in linear time.
+    double value = 0.0;
+    if (std::from_chars (p, end, value).ec == std::errc::result_out_of_range)
+        value = order > 0 ? infinity : 0.0;
+    return negative ? -value : value;
 }
 } // namespace Vespra

@@ -1,6 +1,7 @@
 #include "PatchFile.h"
 
 #include "NumberText.h"
+#include "PlainXml.h"
 
 #include <cmath>
 
@@ -29,13 +30,12 @@ namespace
         return juce::String::createStringFromData (data.getData(), (int) data.getSize());
     }
 
-    /** A document type declaration would let the framework's parser read
-        another file (SYSTEM) or expand entities within entities without
-        bound; deep nesting would exhaust its recursion. Such text is no
-        patch file. */
+    /** The framework's parser hangs, recurses without bound or reads other
+        files on some texts, and takes a file cut off mid-element for a whole
+        one: only plain XML is parsed. */
     bool isSafeToParse (const juce::String& text)
     {
-        return !text.containsIgnoreCase ("<!DOCTYPE") && nestingDepth (text) <= maxDepth;
+        return PlainXml::check ({ text.toRawUTF8(), text.getNumBytesAsUTF8() }, maxDepth);
     }
 
     /** The attribute read as a number (text without one reads as 0), or
@@ -84,43 +84,5 @@ std::unique_ptr<juce::XmlElement> toXml (const Contents& contents)
 bool write (const juce::File& file, const Contents& contents)
 {
     return toXml (contents)->writeTo (file, juce::XmlElement::TextFormat());
-}
-
-int nestingDepth (const juce::String& text)
-{
-    int depth = 0, deepest = 0;
-    for (auto p = text.getCharPointer(); !p.isEmpty();)
-    {
-        if (p.getAndAdvance() != '<')
-            continue;
-
-        const auto kind = *p;
-        const bool closing = kind == '/';
-        const bool markup = kind == '?' || kind == '!'; // declaration, comment or CDATA
-
-        // Up to the '>' that ends the tag; one inside quoted attribute text doesn't.
-        juce::juce_wchar quote = 0, last = 0;
-        while (!p.isEmpty())
-        {
-            const auto c = p.getAndAdvance();
-            if (quote != 0)
-                quote = c == quote ? 0 : quote;
-            else if (!markup && (c == '"' || c == '\''))
-                quote = c;
-            else if (c == '>')
-                break;
-            last = c;
-        }
-
-        if (closing)
-            depth = juce::jmax (0, depth - 1);
-        else if (!markup)
-        {
-            deepest = juce::jmax (deepest, depth + 1);
-            if (last != '/') // an element left open
-                ++depth;
-        }
-    }
-    return deepest;
 }
 } // namespace Vespra::PatchFile

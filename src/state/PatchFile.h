@@ -26,15 +26,16 @@ namespace PatchFile
     constexpr juce::int64 maxBytes = 1 << 20;
 
     /** Deeper element nesting than this is refused before parsing: the
-        parser descends one call per level. */
+        framework's parser descends one call per level. */
     constexpr int maxDepth = 64;
 
     /** Reads a patch file. Nothing is returned for a file that is missing,
-        too large, declares a document type, nests too deeply, is not XML or
-        whose root is not "VespraPatch" (the tag's case aside). A value that
-        is missing or reads as infinite or not-a-number takes the parameter's
-        default (trim 1.0); text without a number reads as 0; a missing name
-        is the file's base name. Parameter values are not limited here (the
+        too large, not plain XML (see PlainXml: no document type, processing
+        instruction or CDATA, nesting at most maxDepth, the root closed before
+        the end) or whose root is not "VespraPatch" (the tag's case aside).
+        A value that is missing or reads as infinite or not-a-number takes the
+        parameter's default (trim 1.0); text without a number reads as 0; a
+        missing name is the file's base name. Parameter values are not limited here (the
         parameters limit them); the trim is kept within 0.01 to 100. */
     std::optional<Contents> read (const juce::File& file);
 
@@ -45,8 +46,5 @@ namespace PatchFile
         CR LF, lines wrapped at 60 characters) through a temporary file that
         then replaces the target. */
     bool write (const juce::File& file, const Contents& contents);
-
-    /** The deepest element nesting in XML text, counted without parsing. */
-    int nestingDepth (const juce::String& text);
 } // namespace PatchFile
 } // namespace Vespra

@@ -13,18 +13,15 @@ namespace Vespra
     Reading trusts nothing in the block. The framework's own reader would parse
     any XML (document type declarations and their entities, unbounded nesting)
     and its base64 decoder trusts the byte count it is given, so a block is
-    parsed only when its text is the plain XML that the writer produces. Any
-    thread but the audio thread. */
+    parsed only when its text is plain XML (see PlainXml). Any thread but the
+    audio thread. */
 namespace StateBlock
 {
     /** Replaces destination with xml framed as a state block. */
     void write (const juce::XmlElement& xml, juce::MemoryBlock& destination);
 
     /** The document inside a block, or null when the block is malformed or its
-        text is not plain XML: only a leading declaration, elements at most
-        maxDepth deep, quoted attributes, the five named entities and numeric
-        character references; no document type, comment, CDATA section or
-        processing instruction. */
+        text is not plain XML with elements at most maxDepth deep. */
     std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes);
 
     /** Decodes the text of juce::MemoryBlock::toBase64Encoding (a decimal byte

@@ -269,11 +269,13 @@ TEST (SampleFiles, ReportsALengthThatCannotBeAllocatedAsUnreadable)
     EXPECT_EQ (error, "Vespra can't read big.wav.");
 }
 
-TEST (SampleFiles, TurnsNonFiniteFloatsIntoSilence)
+// Values above full scale stay (a float file may hold them) up to 2^16, far
+// beyond any recording and far inside what the engine's arithmetic holds.
+TEST (SampleFiles, TurnsNonFiniteFloatsIntoSilenceAndBoundsHugeOnes)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
-    const std::vector<float> stored{ 0.5f, nan, inf, -inf, -0.5f, 2.0f };
-    const std::vector<float> expected{ 0.5f, 0.0f, 0.0f, 0.0f, -0.5f, 2.0f };
+    const std::vector<float> stored{ 0.5f, nan, inf, -inf, -0.5f, 2.0f, 32767.0f, -65536.0f, 65537.0f, -1.0e17f, 3.4e38f };
+    const std::vector<float> expected{ 0.5f, 0.0f, 0.0f, 0.0f, -0.5f, 2.0f, 32767.0f, -65536.0f, 65536.0f, -65536.0f, 65536.0f };
 
     ScratchFolder scratch;
     const auto file = scratch.file ("float.wav");

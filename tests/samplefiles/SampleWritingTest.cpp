@@ -1,5 +1,6 @@
 #include "SampleFiles.h"
 #include "SoundFileFixtures.h"
+#include "samplefiles/Mpg123AudioFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +104,7 @@ TEST (SampleFiles, WriteFreesTheStreamWhenNoWriterCanBeMade)
 {
     const auto sample = makeSample (sine (1, 100, 44100.0, 440.0, 0.5f), 44100.0);
     const auto flacRefusingTheRate = makeSample (sine (1, 100, 44100.0, 440.0, 0.5f), 5.0e6);
-    juce::MP3AudioFormat mp3;
+    Vespra::Mpg123AudioFormat mp3;
     juce::FlacAudioFormat flac;
 
     const struct

@@ -16,10 +16,55 @@ namespace
 /** Our block inside a state in the framework's VST3 host format. */
 std::unique_ptr<juce::XmlElement> documentInside (const juce::MemoryBlock& hostFormat)
 {
-    juce::MemoryBlock component;
-    if (!component.fromBase64Encoding (documentOf (hostFormat)->getChildByName ("IComponent")->getAllSubText()))
+    return documentOf (componentOf (hostFormat));
+}
+
+/** Our block at the start of the component's bytes, without what the wrapper
+    appends to it: its framing says where it ends. */
+juce::MemoryBlock blockInside (const juce::MemoryBlock& hostFormat)
+{
+    const auto component = componentOf (hostFormat);
+    if (component.getSize() < 9)
         return {};
-    return documentOf (component);
+    const auto size = 9 + (size_t) juce::ByteOrder::littleEndianInt (component.begin() + 4);
+    return { component.getData(), std::min (size, component.getSize()) };
+}
+
+/** The XML text of one of our blocks. */
+juce::String textOf (const juce::MemoryBlock& block)
+{
+    return block.getSize() < 9 ? juce::String() : juce::String::fromUTF8 (block.begin() + 8, (int) block.getSize() - 9);
+}
+
+/** Restored into a hosted instance, then saved by it: our block as it comes back. */
+juce::MemoryBlock throughHostedInstance (const juce::MemoryBlock& block)
+{
+    auto hosted = hostedVespra();
+    if (hosted == nullptr)
+        return {};
+    hosted->prepareToPlay (44100.0, 512);
+    const auto given = hostStateAround (block);
+    hosted->setStateInformation (given.getData(), (int) given.getSize());
+
+    juce::MemoryBlock saved;
+    hosted->getStateInformation (saved);
+    return blockInside (saved);
+}
+
+/** A state with every parameter at a random value of its range, FM Tune at one
+    whose text takes all 19 decimals the framework gives it. */
+juce::MemoryBlock stateOfRandomValues (int seed)
+{
+    auto local = makeProcessor();
+    juce::Random random (seed);
+    for (int i = 0; i < Vespra::numParams; ++i)
+    {
+        const auto& def = Vespra::paramDef (i);
+        const float value = def.min + random.nextFloat() * (def.max - def.min);
+        local->setParameterValue (i, juce::String (def.choices).isEmpty() ? value : std::round (value));
+    }
+    local->setParameterValue (paramIndex ("fmDetune"), 0.000417f);
+    return savedState (*local);
 }
 
 /** Prepares the instance afresh and renders a second of middle C held for half of it. */
@@ -96,4 +141,30 @@ TEST (HostStateThroughVst3, ASecondInstanceRestoresAndSoundsLikeTheFirst)
 
     EXPECT_GT (firstOut.getRMSLevel (0, 0, firstOut.getNumSamples()), 1.0e-3f) << "the note sounds";
     EXPECT_EQ (difference, 0.0f);
+}
+
+TEST (HostStateThroughVst3, ARestoreFollowedByASaveGivesTheSameBytes)
+{
+    for (const int seed : { 1, 2, 3 })
+    {
+        const auto block = stateOfRandomValues (seed);
+        ASSERT_TRUE (textOf (block).contains ("value=\"0.0004170000029262155\""));
+        const auto again = throughHostedInstance (block);
+        ASSERT_FALSE (again.isEmpty()) << seed;
+        EXPECT_EQ (textOf (again), textOf (block)) << seed;
+        EXPECT_TRUE (again == block) << seed;
+    }
+}
+
+// Comments are read past: the block restores as it would without them.
+TEST (HostStateThroughVst3, AStateWithCommentsIsRestored)
+{
+    const auto block = stateOfRandomValues (4);
+    const auto text = textOf (block);
+    const auto commented = text.replaceFirstOccurrenceOf ("?> <", "?><!-- saved by hand --><")
+                               .replaceFirstOccurrenceOf ("<PARAM ", "<!-- the parameters --><PARAM ")
+                               .replace ("</Vespra>", "<!-- end --></Vespra><!-- after -->");
+    ASSERT_EQ (commented.indexOf ("<!--"), text.indexOf ("?> <") + 2);
+
+    EXPECT_TRUE (throughHostedInstance (framed (commented.toStdString())) == block);
 }

@@ -326,19 +326,53 @@ TEST_F (PatchFileTest, RefusedFilesChangeNothing)
     EXPECT_FLOAT_EQ (value (harm1), 2.0f);
 }
 
-TEST_F (PatchFileTest, NestingDepthIsCountedWithoutParsing)
+// Texts on which the framework's parser never returns (text, a processing
+// instruction, text) or that it reads only in part.
+TEST_F (PatchFileTest, FilesThatHungTheParserOrEndTooEarlyAreRefused)
 {
-    const std::pair<const char*, int> table[]{
-        { "", 0 },
-        { "<?xml version=\"1.0\"?><a/>", 1 },
-        { "<a><b/><c><d/></c></a>", 3 },
-        { "<a x=\"/>\" y='>'><b></b></a>", 2 },
-        { "<!-- <a> --><a/>", 1 },
-        { "<!-- > --><a><b/></a>", 2 }, // a '>' in a comment: counts more, never less, than the parser sees
-        { "<a></a><b></b>", 1 },
+    const auto regressions = juce::File (VESPRA_TEST_DATA).getChildFile ("regressions");
+    const auto saved = folder.getFile().getChildFile ("saved.vespra");
+    processor.setParameterValue (volume, 4.0f);
+    ASSERT_TRUE (processor.savePatchFile (saved));
+    const auto text = saved.loadFileAsString();
+    const auto cut = text.indexOf (" harm2=");
+    ASSERT_GT (cut, 0);
+
+    const juce::File files[]{
+        regressions.getChildFile ("patch-processing-instruction-hang.vespra"),
+        regressions.getChildFile ("patch-text-around-instruction-hang.vespra"),
+        file ("cut.vespra", text.substring (0, cut)), // between two attributes, Volume not reached
+        file ("instruction.vespra", juce::String (header) + "<VespraPatch harm1=\"2.0\"/><?x?>"),
+        file ("cdata.vespra", juce::String (header) + "<VespraPatch><![CDATA[x]]></VespraPatch>"),
     };
-    for (const auto& [text, depth] : table)
-        EXPECT_EQ (PatchFile::nestingDepth (text), depth) << text;
+
+    processor.setParameterValue (volume, 1.5f);
+    processor.fadeRequest.store (false);
+    const auto before = snapshot();
+    for (const auto& f : files)
+    {
+        ASSERT_TRUE (f.existsAsFile()) << f.getFileName();
+        EXPECT_FALSE (processor.loadPatchFile (f)) << f.getFileName();
+        EXPECT_EQ (snapshot(), before) << f.getFileName();
+    }
+}
+
+// A file as large as the limit allows, all of it one number: read in one pass
+// over its digits (a reader that walks the text from its start for each
+// character took minutes).
+TEST_F (PatchFileTest, AFileThatIsOneLongNumberReadsAsItsValue)
+{
+    const juce::String start = juce::String (header) + "<VespraPatch harm1=\"2.", end = "1\"/>";
+    const auto digits = (int) PatchFile::maxBytes - start.length() - end.length();
+    ASSERT_TRUE (processor.loadPatchFile (file ("long.vespra", start + juce::String::repeatedString ("0", digits) + end)));
+    EXPECT_EQ (value (harm1), 2.0f);
+}
+
+TEST_F (PatchFileTest, CommentsAreReadPast)
+{
+    ASSERT_TRUE (processor.loadPatchFile (file ("commented.vespra",
+                                                juce::String (header) + "<!-- by hand -->\r\n<VespraPatch harm1=\"2.0\"><!-- x --></VespraPatch>\r\n")));
+    EXPECT_FLOAT_EQ (value (harm1), 2.0f);
 }
 
 TEST_F (PatchFileTest, SaveToAFolderThatDoesNotExistFails)

@@ -71,6 +71,7 @@ TEST (StateBlock, AcceptsPlainXmlAsOtherWritersLayItOut)
         "<?xml version=\"1.0\"?>\n<Vespra program='2'>\n  <PARAM id=\"a\" value=\"1\" />\n</Vespra>\n",
         "<Vespra><a><a><a><a><a><a><a></a></a></a></a></a></a></a></Vespra>", // 8 levels
         "<Vespra name=\"&#233;&#x1F3B9;&lt;&gt;&amp;&quot;&apos;\">text &amp; more</Vespra>",
+        "<?xml version=\"1.0\"?><!-- before --><Vespra><!-- x --><PARAM/>text<!-- y --></Vespra><!-- after -->",
     };
     for (const auto* text : texts)
         EXPECT_NE (readBlock (framed (text)), nullptr) << text;
@@ -113,9 +114,9 @@ TEST (StateBlock, RefusesMalformedFramingAndUnsafeText)
         { "character reference to a surrogate", framed ("<Vespra name=\"&#xD800;\"/>") },
         { "character reference past Unicode", framed ("<Vespra name=\"&#1114112;\"/>") },
         { "character reference too long", framed ("<Vespra name=\"&#000000065;\"/>") },
-        { "comment", framed ("<Vespra><!-- x --></Vespra>") },
         { "CDATA", framed ("<Vespra><![CDATA[</Vespra>]]></Vespra>") },
         { "processing instruction inside", framed ("<Vespra><?pi x?></Vespra>") },
+        { "text, instruction, text", framed ("<Vespra>a<?x?>b</Vespra>") },
         { "unquoted attribute", framed ("<Vespra program=1/>") },
         { "attributes without space", framed ("<Vespra a=\"1\"b=\"2\"/>") },
         { "raw < in an attribute", framed ("<Vespra a=\"<PARAM>\"/>") },

@@ -39,6 +39,7 @@ void Chorus::process (float* samples, int numSamples, const Settings& settings)
     const float wet = std::clamp (settings.mix / 10.0f, 0.0f, 1.0f);
     const float smoothing = std::exp (-1.0f / (0.005f * rate)); // 5 ms
     const double phaseStep = (double) lfoHz / sampleRate;
+    float written = 0.0f; // sum of what goes into the line: not finite once anything written is not
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -53,11 +54,18 @@ void Chorus::process (float* samples, int numSamples, const Settings& settings)
 
         const float x = samples[i];
         const float delayed = readDelayLine (buffer, writeIndex, smoothedDelay);
-        buffer[(size_t) writeIndex] = x * 0.7f + feedback * delayed;
+        const float next = x * 0.7f + feedback * delayed;
+        buffer[(size_t) writeIndex] = next;
+        written += next;
         if (++writeIndex == size)
             writeIndex = 0;
 
         samples[i] = x * (1.0f - wet) + delayed * wet;
     }
+
+    // A non-finite input or setting would otherwise circulate in the line, or
+    // stay in the LFO and the delay, for ever.
+    if (!std::isfinite (written + smoothedDelay + (float) lfoPhase))
+        reset();
 }
 } // namespace Vespra

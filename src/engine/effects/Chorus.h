@@ -27,7 +27,8 @@ public:
     /** Empties the line and restarts the LFO; the write position stays. */
     void reset();
 
-    /** Processes one bus in place. */
+    /** Processes one bus in place. A line, LFO or delay that has taken a
+        non-finite value by the end of the call is reset. */
     void process (float* samples, int numSamples, const Settings& settings);
 
 private:

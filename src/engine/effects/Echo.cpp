@@ -72,10 +72,19 @@ float Echo::Line::process (float input, float targetDelay, float feedback, float
     }
 
     const float out = readDelayLine (buffer, writeIndex, currentDelay) * gain;
-    buffer[(size_t) writeIndex] = input + feedback * out;
+    const float next = input + feedback * out;
+    buffer[(size_t) writeIndex] = next;
+    written += next;
     if (++writeIndex == (int) buffer.size())
         writeIndex = 0;
     return out;
+}
+
+void Echo::Line::resetIfNotFinite()
+{
+    if (!std::isfinite (written + currentDelay + gain))
+        reset();
+    written = 0.0f;
 }
 
 //==============================================================================
@@ -122,5 +131,10 @@ void Echo::process (float* left, float* right, int numSamples, const Settings& s
         left[i] = l + width * r;
         right[i] = r + width * l;
     }
+
+    leftLine.resetIfNotFinite();
+    rightLine.resetIfNotFinite();
+    if (!std::isfinite (onGain))
+        onGain = onTarget;
 }
 } // namespace Vespra

@@ -41,12 +41,18 @@ public:
             gain change per sample. */
         float process (float input, float targetDelay, float feedback, float smoothing, float fadeStep);
 
+        /** Once per block: resets the line when a value written since the last
+            call, its delay or its gain is not finite, so that nothing
+            non-finite circulates in it. */
+        void resetIfNotFinite();
+
     private:
         std::vector<float> buffer;
         int writeIndex = 0;
         float currentDelay = -1.0f; // samples; -1: unset
         float gain = 1.0f; // crossfade gain, 0..1
         bool fading = false; // a jump is under way: the gain is falling
+        float written = 0.0f; // sum of what went into the line since resetIfNotFinite
     };
 
     /** Sizes both lines for the rate and clears them; the on-gain keeps its value. */
@@ -55,7 +61,8 @@ public:
     /** Empties both lines; the on-gain and the write positions stay. */
     void reset();
 
-    /** Processes both buses in place. tempo is in beats per minute. */
+    /** Processes both buses in place. tempo is in beats per minute. A line or
+        gain that has taken a non-finite value by the end of the call is reset. */
     void process (float* left, float* right, int numSamples, const Settings& settings, double tempo);
 
 private:

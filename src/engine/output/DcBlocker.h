@@ -25,6 +25,14 @@ struct DcBlocker
         previousOut = 0.0f;
     }
 
+    /** A non-finite input would stay in the state for ever: called once per
+        block, this clears such a state. */
+    void resetIfNotFinite() noexcept
+    {
+        if (!std::isfinite (previousIn + previousOut))
+            reset();
+    }
+
     float processSample (float x) noexcept
     {
         const float y = coefficient * previousOut + x - previousIn;

@@ -20,7 +20,9 @@ public:
     /** See Fade::takeReset. */
     bool takeReset() { return fade.takeReset(); }
 
-    /** Writes n frames of the two buses, scaled by 0.05 x trim, to the outputs. */
+    /** Writes n frames of the two buses, scaled by 0.05 x trim, to the
+        outputs: always finite and within +-1 (a frame that is not finite is
+        written as silence, and a blocker left holding one is cleared). */
     void process (const float* busL, const float* busR, float* outL, float* outR, int n, float trim);
 
 private:

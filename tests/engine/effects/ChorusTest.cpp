@@ -198,3 +198,57 @@ TEST (Chorus, ExtremeSettingsKeepTheReadInsideTheLine)
         EXPECT_EQ (std::max_element (y.begin(), y.end()) - y.begin(), c.delay) << c.tone << " " << c.rate;
     }
 }
+
+// A NaN or infinity that reaches the line, the LFO or the delay would circulate
+// for ever; at the end of its block the chorus starts again as if prepared.
+TEST (Chorus, ANonFiniteValueInTheStateIsClearedWithItsBlock)
+{
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    Vespra::Chorus::Settings normal;
+    normal.sweep = 5.0f;
+    normal.tone = 4.0f;
+    normal.feedback = 6.0f;
+    normal.mix = 5.0f;
+
+    const auto withSetting = [normal] (float Vespra::Chorus::Settings::*field, float value)
+    {
+        auto s = normal;
+        s.*field = value;
+        return s;
+    };
+    const struct
+    {
+        const char* what;
+        float input;
+        Vespra::Chorus::Settings settings;
+    } cases[] = {
+        { "NaN input", nan, normal },
+        { "infinite input", inf, normal },
+        { "NaN rate", 0.5f, withSetting (&Vespra::Chorus::Settings::rate, nan) },
+        { "NaN sweep", 0.5f, withSetting (&Vespra::Chorus::Settings::sweep, nan) },
+        { "infinite tone", 0.5f, withSetting (&Vespra::Chorus::Settings::tone, inf) },
+        { "NaN feedback", 0.5f, withSetting (&Vespra::Chorus::Settings::feedback, nan) },
+    };
+
+    std::vector<float> clean (512);
+    for (size_t i = 0; i < clean.size(); ++i)
+        clean[i] = 0.5f * (float) std::sin (0.05 * (double) i);
+
+    Vespra::Chorus fresh;
+    fresh.prepare (sampleRate);
+    const auto expected = run (fresh, clean, normal);
+
+    for (const auto& c : cases)
+    {
+        Vespra::Chorus chorus;
+        chorus.prepare (sampleRate);
+        run (chorus, clean, normal);
+        auto poisoned = clean;
+        poisoned[100] = c.input;
+        run (chorus, poisoned, c.settings);
+
+        const auto after = run (chorus, clean, normal);
+        for (size_t i = 0; i < after.size(); ++i)
+            ASSERT_NEAR (after[i], expected[i], 1.0e-5f) << c.what << " at " << i;
+    }
+}

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace
@@ -268,5 +269,57 @@ TEST (Echo, ExtremeTempiKeepTheDelayWithinOneMillisecondAndTwoSeconds)
         EchoRender render;
         render.run (left, right, 0, length, plainEcho (0), c.tempo);
         EXPECT_EQ (loudestAfter (left, 1), c.delay) << c.tempo;
+    }
+}
+
+// A NaN or infinity that reaches a line, its delay or the on-gain would
+// circulate for ever; at the end of its block the line is emptied instead.
+TEST (Echo, ANonFiniteValueInALineIsClearedWithItsBlock)
+{
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    auto normal = plainEcho (quarterBar);
+    normal.repeatL = normal.repeatR = 6.0f;
+    normal.width = 3.0f;
+    auto nanRepeat = normal;
+    nanRepeat.repeatL = nan;
+
+    const struct
+    {
+        const char* what;
+        float input;
+        Vespra::Echo::Settings settings;
+        double tempo;
+    } cases[] = {
+        { "NaN input", nan, normal, 120.0 },
+        { "infinite input", inf, normal, 120.0 },
+        { "NaN repeat", 0.5f, nanRepeat, 120.0 },
+        { "NaN tempo", 0.5f, normal, std::numeric_limits<double>::quiet_NaN() },
+    };
+
+    // A quarter bar at 120 BPM is 22050 frames: the blocks after a reset hear
+    // only the dry signal.
+    constexpr int length = 4 * 512;
+    std::vector<float> clean (length);
+    for (size_t i = 0; i < clean.size(); ++i)
+        clean[i] = 0.5f * (float) std::sin (0.05 * (double) i);
+
+    for (const auto& c : cases)
+    {
+        EchoRender render;
+        auto left = clean, right = clean;
+        render.run (left, right, 0, length, normal);
+
+        left = right = clean;
+        left[100] = c.input;
+        render.echo.process (left.data(), right.data(), 512, c.settings, c.tempo);
+
+        left = right = clean;
+        render.run (left, right, 0, length, normal);
+        for (size_t i = 0; i < clean.size(); ++i)
+        {
+            // The dry signal plus Width's share of the other side's.
+            ASSERT_NEAR (left[i], clean[i] * 1.3f, 1.0e-6f) << c.what << " at " << i;
+            ASSERT_NEAR (right[i], clean[i] * 1.3f, 1.0e-6f) << c.what << " at " << i;
+        }
     }
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -27,6 +28,7 @@ public:
     }
 
     void set (const char* id, float value) { values[(size_t) VespraTest::paramIndex (id)].store (value); }
+    float get (const char* id) const { return values[(size_t) VespraTest::paramIndex (id)].load(); }
 
     Vespra::OutputParams read() const { return Vespra::OutputChain::readParams (pointers.data()); }
 
@@ -229,4 +231,56 @@ TEST_F (OutputChainTest, ProgramChangesNeverMakeTheOutputJump)
     // Blocks 19 and 24 interrupt fade-ins, 42 comes during a fade-out.
     EXPECT_EQ (resets, 5);
     EXPECT_LT (largest, 0.015f);
+}
+
+// A parameter that is not finite for one block (no control sets one, a host
+// might) makes at worst that block silent: the output stays finite and within
+// +-1, and the chain then sounds again.
+TEST_F (OutputChainTest, ABlockOfNonFiniteParametersLeavesTheOutputBoundedAndTheChainSounding)
+{
+    const auto effectsOn = [] (ParamValues& p)
+    {
+        for (const char* id : { "volume", "cho1Mix", "cho2Mix", "cho1Sweep", "cho2Sweep", "cho1Feedback", "echoLAmount", "echoRAmount", "echoLRepeat", "echoRRepeat", "echoWidth" })
+            p.set (id, 5.0f);
+    };
+    effectsOn (params);
+    constexpr int block = 512, blocks = 200, poisonedBlock = 40;
+    const auto bus = [] (int b)
+    { return sine (b * block, block, 220.0, 10.0f); };
+
+    Vespra::OutputChain reference;
+    reference.prepare (sampleRate);
+    ParamValues referenceParams;
+    effectsOn (referenceParams);
+    std::vector<float> expectedL (block * blocks), expectedR (block * blocks);
+    for (int b = 0; b < blocks; ++b)
+    {
+        auto l = bus (b), r = bus (b);
+        reference.process (l.data(), r.data(), expectedL.data() + b * block, expectedR.data() + b * block, block, referenceParams.read(), 120.0, 1.0f);
+    }
+    const auto tail = (size_t) ((blocks - 40) * block);
+
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const char* id : { "cho1Rate", "cho1Sweep", "cho2Tone", "cho2Feedback", "cho1Mix", "volume", "echoLRepeat", "echoRAmount", "echoWidth" })
+    {
+        chain.prepare (sampleRate);
+        outL.clear();
+        outR.clear();
+        const float value = params.get (id);
+        for (int b = 0; b < blocks; ++b)
+        {
+            params.set (id, b == poisonedBlock ? nan : value);
+            runBlock (bus (b), bus (b));
+        }
+
+        for (size_t i = 0; i < outL.size(); ++i)
+        {
+            ASSERT_TRUE (std::abs (outL[i]) <= 1.0f) << id << " at " << i;
+            ASSERT_TRUE (std::abs (outR[i]) <= 1.0f) << id << " at " << i;
+        }
+        // A cleared chorus restarts its LFO, so its beating with the tone
+        // differs: the level is that of the reference within 3 dB.
+        EXPECT_NEAR (rms (outL, tail), rms (expectedL, tail), 0.3 * rms (expectedL, tail)) << id;
+        EXPECT_NEAR (rms (outR, tail), rms (expectedR, tail), 0.3 * rms (expectedR, tail)) << id;
+    }
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -78,4 +80,54 @@ TEST (OutputStage, HugeInputsStayWithinTheSoftClip)
         ASSERT_LE (std::abs (out.right[i]), 1.0f) << i;
     }
     EXPECT_GT (std::abs (out.right[100]), 0.999f); // clipped, not lost
+}
+
+// Whatever reaches the stage, the output is finite and within +-1; a value
+// that is not finite is silence, and the blocker that took it starts afresh
+// with the next block.
+TEST (OutputStage, NonFiniteOrOverflowingInputsGiveSilenceAndLeaveNoTrace)
+{
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        const char* what;
+        std::vector<float> values; // from frame 100 of the first block
+        float trim;
+    } cases[] = {
+        { "NaN", { nan }, 1.0f },
+        { "infinity", { inf }, 1.0f },
+        { "minus infinity", { -inf }, 1.0f },
+        { "the largest floats, alternating", { 3.0e38f, -3.0e38f, 3.0e38f, -3.0e38f }, 100.0f },
+        { "a NaN trim", { 0.5f }, nan },
+    };
+
+    constexpr int n = 256;
+    std::vector<float> clean (n);
+    for (size_t i = 0; i < clean.size(); ++i)
+        clean[i] = 3.0f * (float) std::sin (0.05 * (double) i);
+
+    Vespra::OutputStage fresh;
+    fresh.prepare (44100.0);
+    std::vector<float> expectedL (n), expectedR (n);
+    fresh.process (clean.data(), clean.data(), expectedL.data(), expectedR.data(), n, 1.0f);
+
+    for (const auto& c : cases)
+    {
+        Vespra::OutputStage stage;
+        stage.prepare (44100.0);
+        auto poisoned = clean;
+        std::copy (c.values.begin(), c.values.end(), poisoned.begin() + 100);
+
+        std::vector<float> outL (n), outR (n);
+        stage.process (poisoned.data(), poisoned.data(), outL.data(), outR.data(), n, c.trim);
+        for (int i = 0; i < n; ++i)
+        {
+            ASSERT_TRUE (std::abs (outL[(size_t) i]) <= 1.0f) << c.what << " at " << i;
+            ASSERT_TRUE (std::abs (outR[(size_t) i]) <= 1.0f) << c.what << " at " << i;
+        }
+
+        stage.process (clean.data(), clean.data(), outL.data(), outR.data(), n, 1.0f);
+        EXPECT_EQ (outL, expectedL) << c.what;
+        EXPECT_EQ (outR, expectedR) << c.what;
+    }
 }
