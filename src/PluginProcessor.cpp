@@ -44,15 +44,20 @@ bool VespraProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 //==============================================================================
 void VespraProcessor::prepareToPlay (double newSampleRate, int samplesPerBlock)
 {
-    sampleRate = newSampleRate;
+    // A rate no device runs at (zero, negative, not finite, absurd) would
+    // size the recorder and the delay lines from nonsense: play as at 44.1 kHz.
+    const bool usableRate = newSampleRate >= 1000.0 && newSampleRate <= 768000.0;
+    sampleRate = usableRate ? newSampleRate : 44100.0;
 
-    const int scratchFrames = juce::jmax (sliceFrames, samplesPerBlock);
+    // A block size announced beyond any host's is taken as a maximum of
+    // 65536; a block that really is longer grows the scratch when it comes.
+    const int scratchFrames = juce::jlimit (sliceFrames, 65536, samplesPerBlock);
     busBuffer.setSize (2, scratchFrames);
     inputCopy.setSize (2, scratchFrames);
 
-    engine.prepare (newSampleRate);
-    outputChain.prepare (newSampleRate);
-    recorder.prepare (newSampleRate);
+    engine.prepare (sampleRate);
+    outputChain.prepare (sampleRate);
+    recorder.prepare (sampleRate);
     clocks.reset();
 
     fadeRequest.exchange (false);

@@ -30,6 +30,10 @@ namespace SampleFiles
         values as load() keeps them. */
     SampleData::Ptr fromReader (juce::AudioFormatReader& reader, juce::String& error);
 
+    /** Turns values that are not finite into 0 and keeps the rest within
+        +-65536, as load() does: what the engine's arithmetic survives. */
+    void boundSamples (juce::AudioBuffer<float>& buffer);
+
     /** The load chooser's filter: every pattern of formats(), each once. */
     juce::String loadWildcard();
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <array>
 #include <functional>
 #include <iterator>
@@ -139,6 +141,38 @@ TEST (VespraProcessor, PreparesForAnyRateAndBlockSize)
             EXPECT_EQ (buffer.getNumSamples(), frames);
             EXPECT_TRUE (midi.isEmpty());
         }
+    }
+}
+
+// A host that announces a rate no audio device runs at, or a block no host
+// sends, must not take the plug-in down: it plays as at 44.1 kHz, finite and
+// within full scale.
+TEST (VespraProcessor, ARateThatCannotBeGivesFiniteSoundAsAt44100)
+{
+    for (const double rate : { 0.0, -48000.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1.0e12 })
+    {
+        VespraProcessor processor;
+        processor.prepareToPlay (rate, std::numeric_limits<int>::max());
+        EXPECT_EQ (processor.recorder.capacity(), 2646000) << rate;
+
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, 1.0f), 0);
+        float peak = 0.0f;
+        for (int block = 0; block < 40; ++block)
+        {
+            buffer.clear();
+            processor.processBlock (buffer, midi);
+            midi.clear();
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 256; ++i)
+                {
+                    ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i))) << rate;
+                    peak = std::max (peak, std::abs (buffer.getSample (ch, i)));
+                }
+        }
+        EXPECT_LE (peak, 1.0f) << rate;
+        EXPECT_GT (peak, 1.0e-3f) << rate;
     }
 }
 

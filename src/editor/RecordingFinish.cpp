@@ -103,6 +103,8 @@ Vespra::SampleData::Ptr copyTake (const Vespra::Recorder& recorder)
         raw->buffer.copyFrom (channel, 0, take, juce::jmin (channel, take.getNumChannels() - 1), 0, copied);
         raw->buffer.clear (channel, copied, n - copied);
     }
+    // The host's input may hold what no sound file may.
+    Vespra::SampleFiles::boundSamples (raw->buffer);
     return raw;
 }
 

@@ -35,24 +35,6 @@ namespace
                && reader.bitsPerSample >= minBits && reader.bitsPerSample <= maxBits;
     }
 
-    // Float files can hold NaN, infinities and values near the largest float.
-    // The voices and the analysis need finite values, and the stretcher's
-    // spectra square sums of thousands of samples: a bound of 2^16 (+96 dB)
-    // keeps those sums far inside the float range, and keeps whole the float
-    // files that hold 16-bit integer values unscaled.
-    constexpr float maxMagnitude = 65536.0f;
-
-    void boundSamples (juce::AudioBuffer<float>& buffer)
-    {
-        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        {
-            auto* data = buffer.getWritePointer (channel);
-
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                data[i] = std::isfinite (data[i]) ? std::clamp (data[i], -maxMagnitude, maxMagnitude) : 0.0f;
-        }
-    }
-
     /** The reading shared by load() and fromReader(); `what` names the source
         in the error text. May throw std::bad_alloc. */
     SampleData::Ptr readSample (juce::AudioFormatReader& reader, const juce::String& what, juce::String& error)
@@ -82,6 +64,24 @@ namespace
         return sample;
     }
 } // namespace
+
+// Float files and a host's input can hold NaN, infinities and values near the
+// largest float. The voices and the analysis need finite values, and the
+// stretcher's spectra square sums of thousands of samples: a bound of 2^16
+// (+96 dB) keeps those sums far inside the float range, and keeps whole the
+// float files that hold 16-bit integer values unscaled.
+void boundSamples (juce::AudioBuffer<float>& buffer)
+{
+    constexpr float maxMagnitude = 65536.0f;
+
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+    {
+        auto* data = buffer.getWritePointer (channel);
+
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            data[i] = std::isfinite (data[i]) ? std::clamp (data[i], -maxMagnitude, maxMagnitude) : 0.0f;
+    }
+}
 
 juce::AudioFormatManager& formats()
 {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace
@@ -182,6 +183,24 @@ TEST_F (CopyTakeTest, CopiesTheWrittenFramesAndNamesBySource)
 
     recorder.source.store (Vespra::Recorder::Resample);
     EXPECT_EQ (RecordingFinish::copyTake (recorder)->name, "Resample");
+}
+
+// A host's input can hold values that no sound can: the take gets none of them.
+TEST_F (CopyTakeTest, ATakeOfValuesThatAreNotFiniteBecomesAFiniteSample)
+{
+    recorder.written.store (4);
+    const float hostile[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -3.0e38f, 0.5f };
+    for (int i = 0; i < 4; ++i)
+        recorder.buffer.setSample (0, i, hostile[i]);
+
+    const auto raw = RecordingFinish::copyTake (recorder);
+    const auto out = RecordingFinish::finish (*raw, 1);
+    for (const auto* sample : { raw.get(), out.get() })
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < sample->buffer.getNumSamples(); ++i)
+                EXPECT_TRUE (std::isfinite (sample->buffer.getSample (channel, i))) << channel << ", " << i;
+    EXPECT_TRUE (std::isfinite (out->normGain));
+    EXPECT_GT (out->buffer.getMagnitude (0, out->buffer.getNumSamples()), 0.0f);
 }
 
 // A take that wrote nothing must not pick up the previous take's first frame.
