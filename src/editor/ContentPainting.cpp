@@ -20,14 +20,6 @@ const char* const helpNotes = "Sequencer n plays Osc n; the sampler follows the 
                               "FM Sample puts the sample in place of an FM operator.\n"
                               "Double-click a control to reset it; hover to read its value.";
 
-/** The width of text set in one line in font, kerning included. */
-float textWidth (const juce::Font& font, const juce::String& text)
-{
-    juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
-    return glyphs.getBoundingBox (0, -1, true).getWidth();
-}
-
 void paintTitle (juce::Graphics& g)
 {
     Space::drawGlow (g, { 135.0f, 27.0f }, 120.0f, C::ice, 0.12f);
@@ -40,7 +32,7 @@ void paintTitle (juce::Graphics& g)
     // The number sits 4 units past the title's measured end.
     g.setFont (Look::font (20.0f, true).withExtraKerningFactor (0.1f));
     g.setColour (C::gold);
-    g.drawText ("26", juce::Rectangle<float> (textWidth (titleFont, "VESPRA") + 24.0f, 10.0f, 40.0f, 22.0f), juce::Justification::centredLeft, true);
+    g.drawText ("26", juce::Rectangle<float> (Space::textWidth (titleFont, "VESPRA") + 24.0f, 10.0f, 40.0f, 22.0f), juce::Justification::centredLeft, true);
 
     g.setFont (Look::font (10.0f, false));
     g.setColour (C::dim);
@@ -95,9 +87,9 @@ void VespraContent::paint (juce::Graphics& g)
     if (noticeTicksLeft > 0)
         paintWithin (g, noticeStrip(), [&]
                      {
-                         g.setFont (Look::font (11.5f, true));
+                         g.setFont (noticeFont());
                          g.setColour (C::gold);
-                         g.drawText (noticeText, juce::Rectangle<int> (300, 44, 600, 14), juce::Justification::centredLeft, true); });
+                         g.drawText (noticeShown, noticeTextArea(), juce::Justification::centredLeft, true); });
 }
 
 bool VespraContent::meterGlows() const

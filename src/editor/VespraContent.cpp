@@ -2,6 +2,7 @@
 
 #include "ParamIndex.h"
 #include "PluginProcessor.h"
+#include "editor/NoticeText.h"
 
 namespace
 {
@@ -118,6 +119,8 @@ void VespraContent::buildKeyboard()
     keyboard.setColour (juce::MidiKeyboardComponent::mouseOverKeyOverlayColourId, C::azure.withAlpha ((juce::uint8) 0x40));
     keyboard.setColour (juce::MidiKeyboardComponent::shadowColourId, juce::Colours::transparentBlack);
     keyboard.setColour (juce::MidiKeyboardComponent::upDownButtonBackgroundColourId, juce::Colour (0xff0a0c1c));
+    // The scroll buttons' arrows, black by default, in the look's text colour.
+    keyboard.setColour (juce::MidiKeyboardComponent::upDownButtonArrowColourId, C::text);
     keyboard.setKeyWidth (17.0f);
     keyboard.setLowestVisibleKey (24);
     addAndMakeVisible (keyboard);
@@ -140,6 +143,7 @@ std::vector<Space::Nebula> VespraContent::nebulae() const
 void VespraContent::showNotice (const juce::String& text)
 {
     noticeText = text;
+    noticeShown = NoticeText::fitted (text, noticeFont(), (float) noticeTextArea().getWidth());
     noticeTicksLeft = noticeDuration;
     repaint (noticeStrip());
 }
@@ -163,8 +167,7 @@ void VespraContent::followMeters()
         auto& section = sectionList[k];
         if (section.levelIndex >= 0)
         {
-            const float l = juce::jmin (meterGain * processor.sourceLevels[(size_t) section.levelIndex].load(), 1.0f);
-            if (std::abs (l - section.level) > meterThreshold)
+            if (const float l = meterLevel (section.levelIndex); l != section.level && (l == 0.0f || std::abs (l - section.level) > meterThreshold))
                 showMeterLevel (k, l);
         }
 
@@ -178,6 +181,15 @@ void VespraContent::followMeters()
             }
         }
     }
+}
+
+float VespraContent::meterLevel (int source) const
+{
+    // A level that dies away settles just above 0 and would keep a faint
+    // glow (and the panel off its cached picture) for good: at or below the
+    // threshold it reads as 0.
+    const float l = juce::jmin (meterGain * processor.sourceLevels[(size_t) source].load(), 1.0f);
+    return l > meterThreshold ? l : 0.0f;
 }
 
 void VespraContent::showMeterLevel (size_t section, float level)

@@ -63,6 +63,10 @@ public:
     /** The rectangle that a section's meter glow covers, clipped to the panel. */
     juce::Rectangle<int> meterArea (const Section& section) const;
 
+    /** Where the notice's text shows, and in which font. */
+    static juce::Rectangle<int> noticeTextArea() { return { 300, 44, 600, 14 }; }
+    static juce::Font noticeFont() { return Space::Look::font (11.5f, true); }
+
     /** Where the voice count shows while Labels is on. */
     static juce::Rectangle<int> voicesArea() { return { 884, 14, 90, 26 }; }
 
@@ -71,6 +75,8 @@ public:
     const std::vector<std::unique_ptr<ChoiceControl>>& choiceControls() const noexcept { return controls.getChoiceControls(); }
     const StepSliders& stepSliders() const noexcept { return stepRows; }
     const juce::String& notice() const noexcept { return noticeText; }
+    /** The notice as it shows: a path too long for its box shortened. */
+    const juce::String& shownNotice() const noexcept { return noticeShown; }
     int noticeTicks() const noexcept { return noticeTicksLeft; }
     int voicesShown() const noexcept { return shownVoices; }
 
@@ -107,6 +113,7 @@ private:
 
     // Per tick (VespraContent.cpp).
     void followMeters();
+    float meterLevel (int source) const;
     void followVoices();
     void countDownNotice();
 
@@ -129,6 +136,7 @@ private:
     FileDialogs fileDialogs;
     juce::TooltipWindow tooltips{ this };
     juce::String noticeText;
+    juce::String noticeShown;
     int noticeTicksLeft = 0;
     int shownVoices = 0; // the voice count last painted, so the timer repaints it when it changes
     std::unique_ptr<Backdrop> backdropPart;
