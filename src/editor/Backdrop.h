@@ -45,7 +45,8 @@ public:
 
     void paintTwinkles (juce::Graphics&) const;
 
-    /** Moves the animation on by one timer tick and repaints the twinkles. */
+    /** Moves the animation on by one timer tick and repaints the twinkles
+        whose brightness step changed. */
     void advanceTwinkles();
 
     /** Takes a sky built off the message thread, if one is finished. */
@@ -72,6 +73,8 @@ public:
 
 private:
     void buildTwinkles();
+    /** The brightness step a twinkle has at the current time. */
+    int brightnessStep (const Twinkle&) const;
     void updateSky();
     bool useDecorated (juce::Graphics&, bool meterGlows, bool labels);
     void buildDecorated (bool labels);
@@ -80,6 +83,7 @@ private:
     const std::vector<Space::Nebula> nebulae;
     const std::function<void (juce::Graphics&)> paintDecorations;
     std::vector<Twinkle> twinkles;
+    std::vector<int> shownSteps; // each twinkle's brightness step as last painted
     double time = 0.0; // animation time in seconds
     juce::Image background; // cached sky; null until first painted
     float renderScale = 1.0f; // device pixels per panel unit wanted for the sky

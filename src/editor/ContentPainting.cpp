@@ -39,12 +39,12 @@ void paintTitle (juce::Graphics& g)
     g.drawText ("DOBRUN", juce::Rectangle<int> (24, 40, 200, 12), juce::Justification::left, true);
 }
 
-void paintSection (juce::Graphics& g, const VespraContent::Section& section, juce::Rectangle<int> glowArea)
+void paintSection (juce::Graphics& g, const VespraContent::Section& section, juce::Rectangle<int> glowArea, GlowSprites& glows)
 {
     const auto area = section.area.toFloat();
     if (section.level > 0.0f)
         paintWithin (g, glowArea, [&]
-                     { Space::drawGlow (g, area.getCentre(), 0.55f * area.getWidth(), section.colour, 0.35f * section.level); });
+                     { glows.draw (g, area.getCentre(), 0.55f * area.getWidth(), section.colour, 0.35f * section.level); });
 
     paintWithin (g, section.area, [&]
                  {
@@ -103,7 +103,7 @@ void VespraContent::paintDecorations (juce::Graphics& g) const
     paintWithin (g, { 0, 0, 300, 150 }, [&]
                  { paintTitle (g); });
     for (const auto& section : sectionList)
-        paintSection (g, section, meterArea (section));
+        paintSection (g, section, meterArea (section), glowSprites);
     paintFaderLabels (g);
 
     if (topBarPart->labelsShown())
@@ -136,7 +136,7 @@ void VespraContent::paintSequencerLines (juce::Graphics& g) const
 
                          for (const auto& section : sectionList)
                              if (section.stepIndex == i && section.step >= 0)
-                                 Space::drawGlow (g, steps[(size_t) section.step]->getBounds().toFloat().getCentre(), 22.0f, C::gold, 0.35f); });
+                                 glowSprites.draw (g, steps[(size_t) section.step]->getBounds().toFloat().getCentre(), 22.0f, C::gold, 0.35f); });
     }
 }
 

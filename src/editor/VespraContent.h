@@ -4,6 +4,7 @@
 #include "editor/Backdrop.h"
 #include "editor/ControlFactory.h"
 #include "editor/FileDialogs.h"
+#include "editor/GlowSprites.h"
 #include "editor/PanelTimer.h"
 #include "editor/SamplerStrip.h"
 #include "editor/TopBar.h"
@@ -140,6 +141,7 @@ private:
     int noticeTicksLeft = 0;
     int shownVoices = 0; // the voice count last painted, so the timer repaints it when it changes
     std::unique_ptr<Backdrop> backdropPart;
+    mutable GlowSprites glowSprites; // a cache that painting fills
     PanelTimer panelTimer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VespraContent)
