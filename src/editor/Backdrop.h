@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/PanelSprites.h"
 #include "editor/SkyBuilder.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -61,6 +62,8 @@ public:
     juce::Rectangle<int> twinkleArea (const Twinkle& twinkle) const;
 
     const std::vector<Twinkle>& getTwinkles() const noexcept { return twinkles; }
+    /** Each twinkle's brightness step as painted, 0 (faintest) to 16. */
+    const std::vector<int>& getShownSteps() const noexcept { return shownSteps; }
     double getTime() const noexcept { return time; }
     float getRenderScale() const noexcept { return renderScale; }
     const juce::Image& getBackground() const noexcept { return background; }
@@ -84,6 +87,7 @@ private:
     const std::function<void (juce::Graphics&)> paintDecorations;
     std::vector<Twinkle> twinkles;
     std::vector<int> shownSteps; // each twinkle's brightness step as last painted
+    mutable PanelSprites twinkleSprites; // each twinkle at each step, made as painted
     double time = 0.0; // animation time in seconds
     juce::Image background; // cached sky; null until first painted
     float renderScale = 1.0f; // device pixels per panel unit wanted for the sky

@@ -39,12 +39,12 @@ void paintTitle (juce::Graphics& g)
     g.drawText ("DOBRUN", juce::Rectangle<int> (24, 40, 200, 12), juce::Justification::left, true);
 }
 
-void paintSection (juce::Graphics& g, const VespraContent::Section& section, juce::Rectangle<int> glowArea, GlowSprites& glows)
+void paintSection (juce::Graphics& g, const VespraContent::Section& section, juce::Rectangle<int> glowArea, PanelSprites& glows)
 {
     const auto area = section.area.toFloat();
     if (section.level > 0.0f)
         paintWithin (g, glowArea, [&]
-                     { glows.draw (g, area.getCentre(), 0.55f * area.getWidth(), section.colour, 0.35f * section.level); });
+                     { glows.drawGlow (g, area.getCentre(), 0.55f * area.getWidth(), section.colour, 0.35f * section.level); });
 
     paintWithin (g, section.area, [&]
                  {
@@ -136,7 +136,7 @@ void VespraContent::paintSequencerLines (juce::Graphics& g) const
 
                          for (const auto& section : sectionList)
                              if (section.stepIndex == i && section.step >= 0)
-                                 glowSprites.draw (g, steps[(size_t) section.step]->getBounds().toFloat().getCentre(), 22.0f, C::gold, 0.35f); });
+                                 glowSprites.drawGlow (g, steps[(size_t) section.step]->getBounds().toFloat().getCentre(), stepLightRadius, C::gold, 0.35f); });
     }
 }
 

@@ -22,6 +22,8 @@ VespraContent::VespraContent (VespraProcessor& p)
 {
     setLookAndFeel (&look);
     setSize (panelWidth, panelHeight);
+    // The sky covers the whole panel: nothing behind it needs painting.
+    setOpaque (true);
 
     // Children are added in the order made, so later ones lie above.
     buildTopBar();
@@ -176,8 +178,11 @@ void VespraContent::followMeters()
             const int s = sounding ? processor.shownSteps[(size_t) section.stepIndex].load() : -1;
             if (s != section.step)
             {
+                // Only the step lights that go out and come on change.
+                for (const int lit : { section.step, s })
+                    if (lit >= 0)
+                        repaint (stepLightArea (section.stepIndex, lit));
                 section.step = s;
-                repaint (section.area);
             }
         }
     }
@@ -196,7 +201,42 @@ void VespraContent::showMeterLevel (size_t section, float level)
 {
     auto& shown = sectionList[section];
     shown.level = level;
-    repaint (meterArea (shown));
+    for (const auto& band : meterBands (shown))
+        repaint (band);
+}
+
+juce::RectangleList<int> VespraContent::meterBands (const Section& section) const
+{
+    // The glow is a disc: horizontal bands that follow its edge repaint
+    // about a fifth less than its square, and fewer of the controls and keys
+    // near the square's corners.
+    constexpr int bands = 16;
+    const auto centre = section.area.toFloat().getCentre();
+    const float radius = 0.55f * (float) section.area.getWidth();
+    // One pixel more all round for the anti-aliased rim; whole-pixel bands
+    // that meet without overlapping.
+    const int top = (int) std::floor (centre.y - radius) - 1;
+    const int height = (int) std::ceil (centre.y + radius) + 1 - top;
+    const int bandHeight = (height + bands - 1) / bands;
+    juce::RectangleList<int> list;
+    for (int y = top; y < top + height; y += bandHeight)
+    {
+        const float nearest = juce::jlimit ((float) y, (float) (y + bandHeight), centre.y) - centre.y;
+        const float halfWidth = std::sqrt (juce::jmax (radius * radius - nearest * nearest, 0.0f)) + 1.0f;
+        const int left = (int) std::floor (centre.x - halfWidth), right = (int) std::ceil (centre.x + halfWidth);
+        list.addWithoutMerging (juce::Rectangle<int> (left, y, right - left, bandHeight).getIntersection (getLocalBounds()));
+    }
+    return list;
+}
+
+juce::Rectangle<int> VespraContent::stepLightArea (int sequencer, int step) const
+{
+    const auto centre = stepRows[(size_t) sequencer][(size_t) step]->getBounds().toFloat().getCentre();
+    return juce::Rectangle<float> (2.0f * stepLightRadius, 2.0f * stepLightRadius)
+        .withCentre (centre)
+        .getSmallestIntegerContainer()
+        .expanded (1)
+        .getIntersection (getLocalBounds());
 }
 
 juce::Rectangle<int> VespraContent::meterArea (const Section& section) const

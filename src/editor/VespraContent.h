@@ -4,7 +4,7 @@
 #include "editor/Backdrop.h"
 #include "editor/ControlFactory.h"
 #include "editor/FileDialogs.h"
-#include "editor/GlowSprites.h"
+#include "editor/PanelSprites.h"
 #include "editor/PanelTimer.h"
 #include "editor/SamplerStrip.h"
 #include "editor/TopBar.h"
@@ -63,6 +63,14 @@ public:
 
     /** The rectangle that a section's meter glow covers, clipped to the panel. */
     juce::Rectangle<int> meterArea (const Section& section) const;
+
+    /** Bands that cover a section's meter glow (a disc) more closely than
+        its rectangle; what a change of the meter repaints. */
+    juce::RectangleList<int> meterBands (const Section& section) const;
+
+    /** The square that the light of a sequencer's step covers. */
+    juce::Rectangle<int> stepLightArea (int sequencer, int step) const;
+    static constexpr float stepLightRadius = 22.0f;
 
     /** Where the notice's text shows, and in which font. */
     static juce::Rectangle<int> noticeTextArea() { return { 300, 44, 600, 14 }; }
@@ -141,7 +149,7 @@ private:
     int noticeTicksLeft = 0;
     int shownVoices = 0; // the voice count last painted, so the timer repaints it when it changes
     std::unique_ptr<Backdrop> backdropPart;
-    mutable GlowSprites glowSprites; // a cache that painting fills
+    mutable PanelSprites glowSprites; // a cache that painting fills
     PanelTimer panelTimer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VespraContent)

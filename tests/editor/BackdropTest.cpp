@@ -195,3 +195,28 @@ TEST_F (BackdropTest, PanelReturnsToItsFreshPictureAfterAChordDiesAway)
     panel->paintEntireComponent (g, true);
     EXPECT_FALSE (backdrop().getDecorated().isNull()) << "a small repaint copies the cached picture";
 }
+
+// A tick changes the picture only where a twinkle's brightness step changed,
+// and only those twinkles are due a repaint; most ticks leave most alone.
+TEST_F (BackdropTest, TwinklesChangeOnlyWhenTheirBrightnessStepDoes)
+{
+    EditorTest::render (*panel);
+    int changedSteps = 0;
+    for (int tick = 0; tick < 30; ++tick)
+    {
+        const auto before = EditorTest::render (*panel);
+        const auto stepsBefore = backdrop().getShownSteps();
+        backdrop().advanceTwinkles();
+
+        juce::RectangleList<int> due;
+        for (size_t i = 0; i < stepsBefore.size(); ++i)
+            if (backdrop().getShownSteps()[i] != stepsBefore[i])
+            {
+                due.add (backdrop().twinkleArea (backdrop().getTwinkles()[i]));
+                ++changedSteps;
+            }
+        EXPECT_TRUE (covers (due, differences (before, EditorTest::render (*panel)))) << "tick " << tick;
+    }
+    EXPECT_GT (changedSteps, 0);
+    EXPECT_LT (changedSteps, 30 * 60 / 2);
+}
