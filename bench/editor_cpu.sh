@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # CPU share of one core that the standalone uses with its editor open, on a
-# virtual screen with a silent JACK server running its audio: idle, and with
+# virtual screen with a silent JACK server running its audio: idle, with
 # eight notes held on the computer keyboard (meters and step lights moving),
-# at the editor's normal size (1200 x 800) and at 1.5 times it.
+# and idle again once they have been let go and died away ("after"), at the
+# editor's normal size (1200 x 800) and at 1.5 times it.
 #
 # usage: editor_cpu.sh [--seconds N] [--rounds N] [--perf DIR] <standalone> [<standalone> ...]
 # Several programs (an old and a new build) are measured in turns, round after
@@ -50,6 +51,9 @@ measure() {
         perf record -q -g -o "$work/perf.data" -p "$app_pid" -- sleep "$seconds" >/dev/null 2>&1
         perf report -i "$work/perf.data" --no-children --sort symbol --stdio 2>/dev/null \
             | grep -E '^ +[0-9]' | head -n 15 >"$1"
+        # The same by thread: the audio callback's share beside the painting's.
+        perf report -i "$work/perf.data" --no-children --sort comm --stdio 2>/dev/null \
+            | grep -E '^ +[0-9]' | head -n 8 >"${1%.txt}-threads.txt"
     else
         sleep "$seconds"
     fi
@@ -92,26 +96,28 @@ release_notes() {
     # shellcheck disable=SC2086
     xdotool keyup $keys
     xdotool mousemove 2550 1590
-    sleep 3
+    sleep 5 # until the notes have died away
 }
 
 xdotool mousemove 2550 1590
 printf "%-8s %-6s %-8s %s\n" program scale case "% of a core"
 for round in $(seq "$rounds"); do
     for n in "${!programs[@]}"; do
-        start_standalone "${programs[$n]}"
-        wait_for_window
-        sleep 3
+        # A fresh program for each size, so that each idle figure is a
+        # fresh panel's.
         for scale in 1 1.5; do
+            start_standalone "${programs[$n]}"
+            wait_for_window
+            sleep 3
             resize_to "$scale"
-            profile=""
-            [ -n "$perf_dir" ] && [ "$round" = "$rounds" ] && profile="$perf_dir/$n-idle-$scale.txt"
-            printf "%-8s %-6s %-8s %s\n" "$n" "$scale" idle "$(measure "$profile")"
-            hold_notes "$scale"
-            [ -n "$profile" ] && profile="$perf_dir/$n-notes-$scale.txt"
-            printf "%-8s %-6s %-8s %s\n" "$n" "$scale" notes "$(measure "$profile")"
-            release_notes
+            for case in idle notes after; do
+                profile=""
+                [ -n "$perf_dir" ] && [ "$round" = "$rounds" ] && profile="$perf_dir/$n-$case-$scale.txt"
+                [ "$case" = notes ] && hold_notes "$scale"
+                printf "%-8s %-6s %-8s %s\n" "$n" "$scale" "$case" "$(measure "$profile")"
+                [ "$case" = notes ] && release_notes
+            done
+            quit_standalone
         done
-        quit_standalone
     done
 done

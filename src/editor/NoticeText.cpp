@@ -57,10 +57,10 @@ juce::StringArray folderList (const juce::String& folders)
     return list;
 }
 
-/** The file name cut in its middle to fit width, keeping its extension. */
+/** The file name cut short before its extension to fit width. */
 juce::String shortenedName (const juce::String& name, const juce::Font& font, float width)
 {
-    const auto extension = name.fromLastOccurrenceOf (".", true, false);
+    const auto extension = name.containsChar ('.') ? name.fromLastOccurrenceOf (".", true, false) : juce::String();
     auto stem = name.dropLastCharacters (extension.length());
     while (stem.isNotEmpty() && Space::textWidth (font, stem + ellipsis + extension) > width)
         stem = stem.dropLastCharacters (1);

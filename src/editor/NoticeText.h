@@ -10,6 +10,7 @@ namespace NoticeText
 /** text as it fits in width units of font: unchanged when it fits or names
     no path; otherwise its path with middle folders replaced by an ellipsis,
     as few as fit ("/very/…/folder/take.wav"); a file name too long even on
-    its own keeps its start and its extension. */
+    its own keeps its start and its extension. The width is measured as
+    Space::textWidth does. */
 juce::String fitted (const juce::String& text, const juce::Font& font, float width);
 } // namespace NoticeText
