@@ -56,6 +56,13 @@ juce::Rectangle<float> starBounds (juce::Point<float> centre, float size)
     return { centre.x - reach, centre.y - reach, 2.0f * reach, 2.0f * reach };
 }
 
+float textWidth (const juce::Font& font, const juce::String& text)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
+    return glyphs.getBoundingBox (0, -1, true).getWidth();
+}
+
 //==============================================================================
 Look::Look()
 {

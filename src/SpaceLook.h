@@ -33,6 +33,9 @@ void drawStar (juce::Graphics& g, juce::Point<float> centre, float size, juce::C
     anti-aliasing included: the square to repaint when it changes. */
 juce::Rectangle<float> starBounds (juce::Point<float> centre, float size);
 
+/** The width of text set in one line in font, kerning included. */
+float textWidth (const juce::Font& font, const juce::String& text);
+
 /** How the look draws a slider: a knob as a planet or the sun, a fader as a
     comet or a sequencer step. */
 enum class SliderStyle

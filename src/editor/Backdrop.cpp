@@ -10,6 +10,9 @@ constexpr int twinkleCount = 60;
 constexpr int twinkleSeed = 66;
 constexpr float twinkleWidth = 1200.0f; // the panel's width: twinkles spread across it
 constexpr float twinkleHeight = 725.0f; // and over it down to the keyboard
+// A twinkle's brightness is shown in this many steps, and its square is
+// repainted only on the ticks where its step changes (about a third of them).
+constexpr int twinkleSteps = 16;
 
 // The image stretched over the panel, as an image fill of one rectangle:
 // the renderer then copies just the dirty rectangles of a partial repaint.
@@ -31,6 +34,7 @@ void Backdrop::buildTwinkles()
     // A fixed seed: the same sky on every panel.
     juce::Random random (twinkleSeed);
     twinkles.reserve (twinkleCount);
+    shownSteps.reserve (twinkleCount);
     for (int i = 0; i < twinkleCount; ++i)
     {
         Twinkle t;
@@ -41,6 +45,7 @@ void Backdrop::buildTwinkles()
         t.phase = random.nextFloat() * 6.28f;
         t.colour = juce::Colour (0xffcfe0ff).interpolatedWith (juce::Colour (0xffffe2c0), random.nextFloat());
         twinkles.push_back (t);
+        shownSteps.push_back (brightnessStep (t));
     }
 }
 
@@ -115,24 +120,35 @@ void Backdrop::buildDecorated (bool labels)
     decorated.labels = labels;
 }
 
+int Backdrop::brightnessStep (const Twinkle& twinkle) const
+{
+    const float v = std::sin ((float) time * twinkle.speed + twinkle.phase) * 0.5f + 0.5f;
+    return juce::roundToInt (v * (float) twinkleSteps);
+}
+
 void Backdrop::paintTwinkles (juce::Graphics& g) const
 {
-    const float t = (float) time;
-    for (const auto& twinkle : twinkles)
+    for (size_t i = 0; i < twinkles.size(); ++i)
     {
-        const float v = std::sin (t * twinkle.speed + twinkle.phase) * 0.5f + 0.5f;
+        const auto& twinkle = twinkles[i];
+        const float v = (float) shownSteps[i] / (float) twinkleSteps;
+        const PanelSprites::Key key { PanelSprites::twinkle, (float) i, (float) shownSteps[i], 0.0f, 0 };
         paintWithin (g, twinkleArea (twinkle), [&]
-                     { Space::drawStar (g, twinkle.pos, (0.4f * v + 0.6f) * twinkle.size, twinkle.colour, 0.75f * v + 0.25f, v > 0.85f); });
+                     { twinkleSprites.draw (g, key, Space::starBounds (twinkle.pos, twinkle.size), 1.0f, [&] (juce::Graphics& sprite)
+                                            { Space::drawStar (sprite, twinkle.pos, (0.4f * v + 0.6f) * twinkle.size, twinkle.colour, 0.75f * v + 0.25f, v > 0.85f); }); });
     }
 }
 
 void Backdrop::advanceTwinkles()
 {
     time += secondsPerTick;
-    for (const auto& twinkle : twinkles)
+    for (size_t i = 0; i < twinkles.size(); ++i)
     {
-        const auto area = twinkleArea (twinkle);
-        if (!area.isEmpty())
+        const int step = brightnessStep (twinkles[i]);
+        if (step == shownSteps[i])
+            continue;
+        shownSteps[i] = step;
+        if (const auto area = twinkleArea (twinkles[i]); !area.isEmpty())
             panel.repaint (area);
     }
 }

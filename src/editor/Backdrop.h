@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/PanelSprites.h"
 #include "editor/SkyBuilder.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -45,7 +46,8 @@ public:
 
     void paintTwinkles (juce::Graphics&) const;
 
-    /** Moves the animation on by one timer tick and repaints the twinkles. */
+    /** Moves the animation on by one timer tick and repaints the twinkles
+        whose brightness step changed. */
     void advanceTwinkles();
 
     /** Takes a sky built off the message thread, if one is finished. */
@@ -60,6 +62,8 @@ public:
     juce::Rectangle<int> twinkleArea (const Twinkle& twinkle) const;
 
     const std::vector<Twinkle>& getTwinkles() const noexcept { return twinkles; }
+    /** Each twinkle's brightness step as painted, 0 (faintest) to 16. */
+    const std::vector<int>& getShownSteps() const noexcept { return shownSteps; }
     double getTime() const noexcept { return time; }
     float getRenderScale() const noexcept { return renderScale; }
     const juce::Image& getBackground() const noexcept { return background; }
@@ -72,6 +76,8 @@ public:
 
 private:
     void buildTwinkles();
+    /** The brightness step a twinkle has at the current time. */
+    int brightnessStep (const Twinkle&) const;
     void updateSky();
     bool useDecorated (juce::Graphics&, bool meterGlows, bool labels);
     void buildDecorated (bool labels);
@@ -80,6 +86,8 @@ private:
     const std::vector<Space::Nebula> nebulae;
     const std::function<void (juce::Graphics&)> paintDecorations;
     std::vector<Twinkle> twinkles;
+    std::vector<int> shownSteps; // each twinkle's brightness step as last painted
+    mutable PanelSprites twinkleSprites; // each twinkle at each step, made as painted
     double time = 0.0; // animation time in seconds
     juce::Image background; // cached sky; null until first painted
     float renderScale = 1.0f; // device pixels per panel unit wanted for the sky

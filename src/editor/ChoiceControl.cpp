@@ -72,8 +72,12 @@ juce::PopupMenu ChoiceControl::buildMenu() const
 
 void ChoiceControl::showMenu()
 {
+    // The menu is a window of its own, which takes the default look unless
+    // given one: the target component's look does not carry over.
+    auto menu = buildMenu();
+    menu.setLookAndFeel (&getLookAndFeel());
     // The callback may come after the panel (and this control) has gone.
-    buildMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
                                [safeThis = juce::Component::SafePointer<ChoiceControl> (this)] (int result)
                                {
                                    if (safeThis != nullptr && result >= 1)

@@ -20,14 +20,6 @@ const char* const helpNotes = "Sequencer n plays Osc n; the sampler follows the 
                               "FM Sample puts the sample in place of an FM operator.\n"
                               "Double-click a control to reset it; hover to read its value.";
 
-/** The width of text set in one line in font, kerning included. */
-float textWidth (const juce::Font& font, const juce::String& text)
-{
-    juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
-    return glyphs.getBoundingBox (0, -1, true).getWidth();
-}
-
 void paintTitle (juce::Graphics& g)
 {
     Space::drawGlow (g, { 135.0f, 27.0f }, 120.0f, C::ice, 0.12f);
@@ -40,19 +32,19 @@ void paintTitle (juce::Graphics& g)
     // The number sits 4 units past the title's measured end.
     g.setFont (Look::font (20.0f, true).withExtraKerningFactor (0.1f));
     g.setColour (C::gold);
-    g.drawText ("26", juce::Rectangle<float> (textWidth (titleFont, "VESPRA") + 24.0f, 10.0f, 40.0f, 22.0f), juce::Justification::centredLeft, true);
+    g.drawText ("26", juce::Rectangle<float> (Space::textWidth (titleFont, "VESPRA") + 24.0f, 10.0f, 40.0f, 22.0f), juce::Justification::centredLeft, true);
 
     g.setFont (Look::font (10.0f, false));
     g.setColour (C::dim);
     g.drawText ("DOBRUN", juce::Rectangle<int> (24, 40, 200, 12), juce::Justification::left, true);
 }
 
-void paintSection (juce::Graphics& g, const VespraContent::Section& section, juce::Rectangle<int> glowArea)
+void paintSection (juce::Graphics& g, const VespraContent::Section& section, juce::Rectangle<int> glowArea, PanelSprites& glows)
 {
     const auto area = section.area.toFloat();
     if (section.level > 0.0f)
         paintWithin (g, glowArea, [&]
-                     { Space::drawGlow (g, area.getCentre(), 0.55f * area.getWidth(), section.colour, 0.35f * section.level); });
+                     { glows.drawGlow (g, area.getCentre(), 0.55f * area.getWidth(), section.colour, 0.35f * section.level); });
 
     paintWithin (g, section.area, [&]
                  {
@@ -95,9 +87,9 @@ void VespraContent::paint (juce::Graphics& g)
     if (noticeTicksLeft > 0)
         paintWithin (g, noticeStrip(), [&]
                      {
-                         g.setFont (Look::font (11.5f, true));
+                         g.setFont (noticeFont());
                          g.setColour (C::gold);
-                         g.drawText (noticeText, juce::Rectangle<int> (300, 44, 600, 14), juce::Justification::centredLeft, true); });
+                         g.drawText (noticeShown, noticeTextArea(), juce::Justification::centredLeft, true); });
 }
 
 bool VespraContent::meterGlows() const
@@ -111,7 +103,7 @@ void VespraContent::paintDecorations (juce::Graphics& g) const
     paintWithin (g, { 0, 0, 300, 150 }, [&]
                  { paintTitle (g); });
     for (const auto& section : sectionList)
-        paintSection (g, section, meterArea (section));
+        paintSection (g, section, meterArea (section), glowSprites);
     paintFaderLabels (g);
 
     if (topBarPart->labelsShown())
@@ -144,7 +136,7 @@ void VespraContent::paintSequencerLines (juce::Graphics& g) const
 
                          for (const auto& section : sectionList)
                              if (section.stepIndex == i && section.step >= 0)
-                                 Space::drawGlow (g, steps[(size_t) section.step]->getBounds().toFloat().getCentre(), 22.0f, C::gold, 0.35f); });
+                                 glowSprites.drawGlow (g, steps[(size_t) section.step]->getBounds().toFloat().getCentre(), stepLightRadius, C::gold, 0.35f); });
     }
 }
 

@@ -12,6 +12,23 @@ namespace P = Vespra::ParamIndex;
 constexpr int inset = 4; // markers and columns start this far in from the edges
 constexpr float cornerSize = 6.0f;
 constexpr float waveScale = 0.42f; // full scale reaches this fraction of the height
+constexpr int nameGap = 8; // between the end of the name and the info
+
+juce::Font infoFont()
+{
+    return Space::Look::font (11.0f, true);
+}
+
+/** A dark, soft-edged patch under a text, so that it reads over the bars. */
+void paintBacking (juce::Graphics& g, juce::Rectangle<float> text)
+{
+    if (text.isEmpty())
+        return;
+    g.setColour (C::sky.withAlpha (0.4f));
+    g.fillRoundedRectangle (text.expanded (4.0f, 2.0f), 4.0f);
+    g.setColour (C::sky.withAlpha (0.75f));
+    g.fillRoundedRectangle (text.expanded (2.0f, 1.0f), 3.0f);
+}
 
 juce::RangedAudioParameter& parameterAt (VespraProcessor& processor, int index)
 {
@@ -158,7 +175,7 @@ void SampleView::paint (juce::Graphics& g)
         paintMarker (g, markerX (end), C::crimson);
     }
 
-    g.setFont (Space::Look::font (11.0f, true));
+    g.setFont (infoFont());
     if (const auto sample = processor.currentSample())
         paintInfo (g, *sample);
     else if (status.isEmpty())
@@ -211,13 +228,31 @@ juce::String SampleView::infoText (const Vespra::SampleData& sample) const
     return info;
 }
 
-void SampleView::paintInfo (juce::Graphics& g, const Vespra::SampleData& sample) const
+SampleView::InfoLayout SampleView::infoLayout (const Vespra::SampleData& sample) const
 {
     const juce::Rectangle<int> area (8, 4, juce::jmax (getWidth() - 16, 0), juce::jmin (juce::jmax (getHeight() - 8, 0), 13));
+    const auto font = infoFont();
+    InfoLayout layout;
+    layout.info = area.withLeft (area.getRight() - juce::jmin (area.getWidth(), (int) std::ceil (Space::textWidth (font, infoText (sample))) + 1));
+    layout.name = area.withRight (juce::jmax (area.getX(), layout.info.getX() - nameGap));
+    return layout;
+}
+
+void SampleView::paintInfo (juce::Graphics& g, const Vespra::SampleData& sample) const
+{
+    // Full-scale bars reach the text row: each text sits on a soft dark
+    // backing, and the name is cut short before it reaches the info.
+    const auto layout = infoLayout (sample);
+    const auto font = infoFont();
+    const float nameWidth = juce::jmin (Space::textWidth (font, sample.name), (float) layout.name.getWidth());
+    paintBacking (g, layout.name.toFloat().withWidth (nameWidth));
+    paintBacking (g, layout.info.toFloat());
+
+    g.setFont (font);
     g.setColour (C::text);
-    g.drawFittedText (sample.name, area, juce::Justification::left, 1);
+    g.drawFittedText (sample.name, layout.name, juce::Justification::left, 1);
     g.setColour (C::dim);
-    g.drawFittedText (infoText (sample), area, juce::Justification::right, 1);
+    g.drawFittedText (infoText (sample), layout.info, juce::Justification::right, 1);
 }
 
 void SampleView::paintStatus (juce::Graphics& g) const

@@ -48,6 +48,14 @@ public:
         the normalisation gain in dB ("2.50 s  stereo  -6.0 dB"). */
     juce::String infoText (const Vespra::SampleData&) const;
 
+    /** Where the sample's name and its info line show: the info at the right
+        of the text row, the name left of it with a gap between. */
+    struct InfoLayout
+    {
+        juce::Rectangle<int> name, info;
+    };
+    InfoLayout infoLayout (const Vespra::SampleData&) const;
+
     /** Where a marker value 0..1 sits, 4 pixels in from either edge. */
     float markerX (float value) const;
 

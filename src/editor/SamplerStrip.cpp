@@ -5,6 +5,7 @@
 #include "editor/FileDialogs.h"
 #include "editor/RecordingFinish.h"
 #include "editor/SaveTarget.h"
+#include "editor/StandaloneInput.h"
 
 namespace
 {
@@ -12,7 +13,7 @@ using C = Space::Colours;
 } // namespace
 
 SamplerStrip::SamplerStrip (juce::Component& panel, juce::Rectangle<int> area, VespraProcessor& p, ControlFactory& controls, FileDialogs& d)
-    : processor (p), dialogs (d), sampleView (p)
+    : isInputMuted (StandaloneInput::isMuted), processor (p), dialogs (d), sampleView (p)
 {
     const int x = area.getX(), y = area.getY();
 
@@ -96,10 +97,18 @@ void SamplerStrip::switchSource()
     const bool input = sourceButton.getButtonText() == "Resample";
     sourceButton.setButtonText (input ? "Input" : "Resample");
 
+    if (input)
+        warnWithoutInput();
+}
+
+void SamplerStrip::warnWithoutInput()
+{
     const auto* bus = processor.getBus (true, 0);
     const bool hasInput = bus != nullptr && bus->isEnabled() && bus->getNumberOfChannels() > 0;
-    if (input && !hasInput)
+    if (!hasInput)
         onNotice ("The host isn't giving Vespra an audio input. Route one to it (a side-chain in most DAWs).");
+    else if (isInputMuted())
+        onNotice ("Vespra's audio input is muted. Unmute it under Options > Audio/MIDI Settings (Mute audio input).");
 }
 
 void SamplerStrip::pressRecord()
@@ -122,6 +131,8 @@ void SamplerStrip::pressRecord()
         if (state == Recorder::Done)
             finishRecording();
         const auto source = sourceButton.getButtonText() == "Input" ? Recorder::Input : Recorder::Resample;
+        if (source == Recorder::Input)
+            warnWithoutInput();
         recorder.start (source, waitButton.getToggleState());
     }
 

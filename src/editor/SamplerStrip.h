@@ -28,6 +28,10 @@ public:
         or not, no audio input. */
     std::function<void (const juce::String&)> onNotice;
 
+    /** Whether the audio input is switched off where Vespra runs (the
+        standalone's input mute); the tests stand in for it. */
+    std::function<bool()> isInputMuted;
+
     /** What the file choosers' callbacks do with the chosen file; the tests
         hand them files as a dialog would. */
     void loadSound (const juce::File& file);
@@ -55,6 +59,8 @@ private:
     void openSampleSaver();
     void finishRecording();
     void showRecorderState();
+    /** Tells the person when a take from the input can't hear anything. */
+    void warnWithoutInput();
 
     VespraProcessor& processor;
     FileDialogs& dialogs;

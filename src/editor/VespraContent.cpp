@@ -2,6 +2,7 @@
 
 #include "ParamIndex.h"
 #include "PluginProcessor.h"
+#include "editor/NoticeText.h"
 
 namespace
 {
@@ -21,6 +22,8 @@ VespraContent::VespraContent (VespraProcessor& p)
 {
     setLookAndFeel (&look);
     setSize (panelWidth, panelHeight);
+    // The sky covers the whole panel: nothing behind it needs painting.
+    setOpaque (true);
 
     // Children are added in the order made, so later ones lie above.
     buildTopBar();
@@ -118,6 +121,8 @@ void VespraContent::buildKeyboard()
     keyboard.setColour (juce::MidiKeyboardComponent::mouseOverKeyOverlayColourId, C::azure.withAlpha ((juce::uint8) 0x40));
     keyboard.setColour (juce::MidiKeyboardComponent::shadowColourId, juce::Colours::transparentBlack);
     keyboard.setColour (juce::MidiKeyboardComponent::upDownButtonBackgroundColourId, juce::Colour (0xff0a0c1c));
+    // The scroll buttons' arrows, black by default, in the look's text colour.
+    keyboard.setColour (juce::MidiKeyboardComponent::upDownButtonArrowColourId, C::text);
     keyboard.setKeyWidth (17.0f);
     keyboard.setLowestVisibleKey (24);
     addAndMakeVisible (keyboard);
@@ -140,6 +145,7 @@ std::vector<Space::Nebula> VespraContent::nebulae() const
 void VespraContent::showNotice (const juce::String& text)
 {
     noticeText = text;
+    noticeShown = NoticeText::fitted (text, noticeFont(), (float) noticeTextArea().getWidth());
     noticeTicksLeft = noticeDuration;
     repaint (noticeStrip());
 }
@@ -163,8 +169,7 @@ void VespraContent::followMeters()
         auto& section = sectionList[k];
         if (section.levelIndex >= 0)
         {
-            const float l = juce::jmin (meterGain * processor.sourceLevels[(size_t) section.levelIndex].load(), 1.0f);
-            if (std::abs (l - section.level) > meterThreshold)
+            if (const float l = meterLevel (section.levelIndex); l != section.level && (l == 0.0f || std::abs (l - section.level) > meterThreshold))
                 showMeterLevel (k, l);
         }
 
@@ -173,18 +178,65 @@ void VespraContent::followMeters()
             const int s = sounding ? processor.shownSteps[(size_t) section.stepIndex].load() : -1;
             if (s != section.step)
             {
+                // Only the step lights that go out and come on change.
+                for (const int lit : { section.step, s })
+                    if (lit >= 0)
+                        repaint (stepLightArea (section.stepIndex, lit));
                 section.step = s;
-                repaint (section.area);
             }
         }
     }
+}
+
+float VespraContent::meterLevel (int source) const
+{
+    // A level that dies away settles just above 0 and would keep a faint
+    // glow (and the panel off its cached picture) for good: at or below the
+    // threshold it reads as 0.
+    const float l = juce::jmin (meterGain * processor.sourceLevels[(size_t) source].load(), 1.0f);
+    return l > meterThreshold ? l : 0.0f;
 }
 
 void VespraContent::showMeterLevel (size_t section, float level)
 {
     auto& shown = sectionList[section];
     shown.level = level;
-    repaint (meterArea (shown));
+    for (const auto& band : meterBands (shown))
+        repaint (band);
+}
+
+juce::RectangleList<int> VespraContent::meterBands (const Section& section) const
+{
+    // The glow is a disc: horizontal bands that follow its edge repaint
+    // about a fifth less than its square, and fewer of the controls and keys
+    // near the square's corners.
+    constexpr int bands = 16;
+    const auto centre = section.area.toFloat().getCentre();
+    const float radius = 0.55f * (float) section.area.getWidth();
+    // One pixel more all round for the anti-aliased rim; whole-pixel bands
+    // that meet without overlapping.
+    const int top = (int) std::floor (centre.y - radius) - 1;
+    const int height = (int) std::ceil (centre.y + radius) + 1 - top;
+    const int bandHeight = (height + bands - 1) / bands;
+    juce::RectangleList<int> list;
+    for (int y = top; y < top + height; y += bandHeight)
+    {
+        const float nearest = juce::jlimit ((float) y, (float) (y + bandHeight), centre.y) - centre.y;
+        const float halfWidth = std::sqrt (juce::jmax (radius * radius - nearest * nearest, 0.0f)) + 1.0f;
+        const int left = (int) std::floor (centre.x - halfWidth), right = (int) std::ceil (centre.x + halfWidth);
+        list.addWithoutMerging (juce::Rectangle<int> (left, y, right - left, bandHeight).getIntersection (getLocalBounds()));
+    }
+    return list;
+}
+
+juce::Rectangle<int> VespraContent::stepLightArea (int sequencer, int step) const
+{
+    const auto centre = stepRows[(size_t) sequencer][(size_t) step]->getBounds().toFloat().getCentre();
+    return juce::Rectangle<float> (2.0f * stepLightRadius, 2.0f * stepLightRadius)
+        .withCentre (centre)
+        .getSmallestIntegerContainer()
+        .expanded (1)
+        .getIntersection (getLocalBounds());
 }
 
 juce::Rectangle<int> VespraContent::meterArea (const Section& section) const

@@ -4,6 +4,7 @@
 #include "editor/Backdrop.h"
 #include "editor/ControlFactory.h"
 #include "editor/FileDialogs.h"
+#include "editor/PanelSprites.h"
 #include "editor/PanelTimer.h"
 #include "editor/SamplerStrip.h"
 #include "editor/TopBar.h"
@@ -63,6 +64,18 @@ public:
     /** The rectangle that a section's meter glow covers, clipped to the panel. */
     juce::Rectangle<int> meterArea (const Section& section) const;
 
+    /** Bands that cover a section's meter glow (a disc) more closely than
+        its rectangle; what a change of the meter repaints. */
+    juce::RectangleList<int> meterBands (const Section& section) const;
+
+    /** The square that the light of a sequencer's step covers. */
+    juce::Rectangle<int> stepLightArea (int sequencer, int step) const;
+    static constexpr float stepLightRadius = 22.0f;
+
+    /** Where the notice's text shows, and in which font. */
+    static juce::Rectangle<int> noticeTextArea() { return { 300, 44, 600, 14 }; }
+    static juce::Font noticeFont() { return Space::Look::font (11.5f, true); }
+
     /** Where the voice count shows while Labels is on. */
     static juce::Rectangle<int> voicesArea() { return { 884, 14, 90, 26 }; }
 
@@ -71,6 +84,8 @@ public:
     const std::vector<std::unique_ptr<ChoiceControl>>& choiceControls() const noexcept { return controls.getChoiceControls(); }
     const StepSliders& stepSliders() const noexcept { return stepRows; }
     const juce::String& notice() const noexcept { return noticeText; }
+    /** The notice as it shows: a path too long for its box shortened. */
+    const juce::String& shownNotice() const noexcept { return noticeShown; }
     int noticeTicks() const noexcept { return noticeTicksLeft; }
     int voicesShown() const noexcept { return shownVoices; }
 
@@ -107,6 +122,7 @@ private:
 
     // Per tick (VespraContent.cpp).
     void followMeters();
+    float meterLevel (int source) const;
     void followVoices();
     void countDownNotice();
 
@@ -129,9 +145,11 @@ private:
     FileDialogs fileDialogs;
     juce::TooltipWindow tooltips{ this };
     juce::String noticeText;
+    juce::String noticeShown;
     int noticeTicksLeft = 0;
     int shownVoices = 0; // the voice count last painted, so the timer repaints it when it changes
     std::unique_ptr<Backdrop> backdropPart;
+    mutable PanelSprites glowSprites; // a cache that painting fills
     PanelTimer panelTimer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VespraContent)

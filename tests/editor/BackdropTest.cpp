@@ -141,3 +141,82 @@ TEST_F (BackdropTest, DecoratedSkyGivesTheSamePixelsAsDrawingAfresh)
             }
     }
 }
+
+// A chord that dies away: its levels fall by 0.9 per block and settle just
+// above 0. Once they have, no section glows, the panel's picture is its
+// fresh one again (but for the twinkles, which moved on), and small repaints
+// copy the cached picture again.
+TEST_F (BackdropTest, PanelReturnsToItsFreshPictureAfterAChordDiesAway)
+{
+    // The first paint builds the sky; the tick after it caches the controls'
+    // pictures, which panels show from then on.
+    EditorTest::render (*panel);
+    panel->timer().tick();
+    const auto fresh = EditorTest::render (*panel);
+    const auto setLevels = [this] (float level)
+    {
+        for (auto& l : processor.sourceLevels)
+            l.store (level);
+    };
+
+    processor.activeVoices.store (8);
+    setLevels (0.3f);
+    panel->timer().tick();
+    EXPECT_GT (panel->sections()[0].level, 0.0f);
+    EXPECT_GE (panel->sections()[2].step, 0);
+
+    processor.activeVoices.store (0);
+    for (float level = 0.3f; level > 0.009f; level *= 0.9f)
+    {
+        setLevels (level);
+        panel->timer().tick();
+    }
+    for (const float settled : { 0.009f, 0.0099f, 0.0f, 0.0095f })
+    {
+        setLevels (settled);
+        panel->timer().tick();
+    }
+
+    juce::RectangleList<int> twinkles;
+    for (const auto& twinkle : backdrop().getTwinkles())
+        twinkles.add (backdrop().twinkleArea (twinkle));
+    for (const auto& section : panel->sections())
+    {
+        EXPECT_EQ (section.level, 0.0f) << section.title;
+        EXPECT_EQ (section.step, -1) << section.title;
+    }
+    const auto changed = differences (fresh, EditorTest::render (*panel));
+    EXPECT_TRUE (covers (twinkles, changed));
+
+
+    juce::Image window (juce::Image::RGB, 1200, 800, true);
+    juce::Graphics g (window);
+    g.reduceClipRegion (twinkles.getRectangle (0));
+    panel->paintEntireComponent (g, true);
+    EXPECT_FALSE (backdrop().getDecorated().isNull()) << "a small repaint copies the cached picture";
+}
+
+// A tick changes the picture only where a twinkle's brightness step changed,
+// and only those twinkles are due a repaint; most ticks leave most alone.
+TEST_F (BackdropTest, TwinklesChangeOnlyWhenTheirBrightnessStepDoes)
+{
+    EditorTest::render (*panel);
+    int changedSteps = 0;
+    for (int tick = 0; tick < 30; ++tick)
+    {
+        const auto before = EditorTest::render (*panel);
+        const auto stepsBefore = backdrop().getShownSteps();
+        backdrop().advanceTwinkles();
+
+        juce::RectangleList<int> due;
+        for (size_t i = 0; i < stepsBefore.size(); ++i)
+            if (backdrop().getShownSteps()[i] != stepsBefore[i])
+            {
+                due.add (backdrop().twinkleArea (backdrop().getTwinkles()[i]));
+                ++changedSteps;
+            }
+        EXPECT_TRUE (covers (due, differences (before, EditorTest::render (*panel)))) << "tick " << tick;
+    }
+    EXPECT_GT (changedSteps, 0);
+    EXPECT_LT (changedSteps, 30 * 60 / 2);
+}

@@ -21,8 +21,7 @@ struct GestureCounter : juce::AudioProcessorParameter::Listener
     int begun = 0, ended = 0;
 };
 
-/** A control that notes when it would open its menu (a real menu needs a
-    window manager: the framework's menu window asks for its window type). */
+/** A control that notes when it would open its menu, without opening it. */
 struct MenuSpy : ChoiceControl
 {
     using ChoiceControl::ChoiceControl;
@@ -189,3 +188,67 @@ TEST_F (ChoiceFixture, OnlyASwitchOnItsSecondChoiceIsDrawnLit)
     EXPECT_FALSE (many->isOn());
     EXPECT_NEAR (boxFill (*many), off, 0.02f);
 }
+
+namespace
+{
+/** The menu window that a control opened, or null: the framework names it
+    "menu" and puts it on the desktop. */
+juce::Component* openMenuWindow()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = desktop.getComponent (i); c->getName() == "menu")
+            return c;
+    return nullptr;
+}
+
+struct MenuCase
+{
+    const char* param;
+    juce::ModifierKeys::Flags button;
+};
+
+void PrintTo (const MenuCase& m, std::ostream* os)
+{
+    *os << m.param << (m.button == juce::ModifierKeys::rightButtonModifier ? " right click" : " left click");
+}
+
+class ChoiceMenuTest : public ChoiceFixture, public ::testing::WithParamInterface<MenuCase>
+{
+};
+} // namespace
+
+// The real menu, as a click opens it: a window of its own, drawn by the look
+// of the panel that holds the control, on the look's dark background.
+TEST_P (ChoiceMenuTest, MenuWindowIsDrawnInThePanelsLook)
+{
+    const auto m = GetParam();
+    Space::Look look;
+    juce::Component panel;
+    panel.setLookAndFeel (&look);
+    panel.setSize (200, 100);
+    ChoiceControl c (juce::String (m.param) == "letters" ? letters : onOff, "Label", Space::Colours::gold);
+    c.setBounds (10, 10, 56, 32);
+    panel.addAndMakeVisible (c);
+
+    c.mouseDown (mouseAt (c, { 20.0f, 20.0f }, juce::ModifierKeys (m.button)));
+    auto* window = openMenuWindow();
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (&window->getLookAndFeel(), &look);
+
+    const auto background = window->findColour (juce::PopupMenu::backgroundColourId);
+    EXPECT_EQ (background, juce::Colour (0xf00a0c1c));
+    const auto picture = EditorTest::render (*window);
+    // The border row above the first item shows the background alone, over
+    // white where the screen can't show a window through (the framework
+    // fills an opaque menu white first).
+    const auto under = window->isOpaque() ? juce::Colours::white : juce::Colours::black;
+    EXPECT_EQ (picture.getPixelAt (picture.getWidth() / 2, 0), under.overlaidWith (background));
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    EditorTest::dispatchPendingMessages();
+    EXPECT_EQ (openMenuWindow(), nullptr);
+    panel.setLookAndFeel (nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, ChoiceMenuTest, ::testing::Values (MenuCase{ "letters", juce::ModifierKeys::leftButtonModifier }, MenuCase{ "onOff", juce::ModifierKeys::rightButtonModifier }));

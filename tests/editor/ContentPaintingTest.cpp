@@ -247,3 +247,50 @@ TEST_F (PaintingTest, SequencerLinesLieClearOfTheTexts)
         EXPECT_FALSE (texts.intersectsRectangle (reach)) << reach.toString();
     }
 }
+
+// What a meter change repaints: bands that hold its whole glow, in less
+// room than the glow's square.
+TEST_F (PaintingTest, MeterBandsHoldTheWholeGlowInLessRoom)
+{
+    const auto areaOf = [] (const juce::RectangleList<int>& list)
+    {
+        double a = 0.0;
+        for (const auto& r : list)
+            a += (double) r.getWidth() * r.getHeight();
+        return a;
+    };
+    for (const int k : { 0, 4, 9, 10 })
+    {
+        const auto& section = panel->sections()[(size_t) k];
+        panel->showMeterLevel ((size_t) k, 0.0f);
+        const auto before = EditorTest::render (*panel);
+        panel->showMeterLevel ((size_t) k, 1.0f);
+        const auto changed = differences (before, EditorTest::render (*panel));
+        panel->showMeterLevel ((size_t) k, 0.0f);
+
+        const auto bands = panel->meterBands (section);
+        EXPECT_TRUE (covers (bands, changed)) << section.title;
+        EXPECT_LT (areaOf (bands), 0.95 * areaOf (juce::RectangleList<int> (panel->meterArea (section)))) << section.title;
+    }
+}
+
+// A step light that moves changes only its old and its new square.
+TEST_F (PaintingTest, StepLightChangesOnlyItsSquares)
+{
+    EditorTest::render (*panel); // the sky, then the controls' pictures
+    panel->timer().tick();
+    processor.activeVoices.store (1);
+    processor.shownSteps[1].store (2);
+    panel->timer().tick();
+    const auto before = EditorTest::render (*panel);
+    processor.shownSteps[1].store (5);
+    panel->timer().tick();
+    const auto changed = differences (before, EditorTest::render (*panel));
+
+    juce::RectangleList<int> squares (panel->stepLightArea (1, 2));
+    squares.add (panel->stepLightArea (1, 5));
+    for (const auto& twinkle : panel->backdrop().getTwinkles())
+        squares.add (panel->backdrop().twinkleArea (twinkle));
+    EXPECT_FALSE (changed.isEmpty());
+    EXPECT_TRUE (covers (squares, changed));
+}

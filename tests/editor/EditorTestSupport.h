@@ -2,9 +2,24 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace juce
+{
+// The framework's own step of its message loop (Linux and Windows), which the
+// tests run to deliver what was posted, such as a dismissed menu's deletion.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 // Small helpers for driving and looking at editor components in tests.
 namespace EditorTest
 {
+/** Delivers every message waiting on the message thread. */
+inline void dispatchPendingMessages()
+{
+    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+    {
+    }
+}
+
 /** A mouse event at pos on c, as the framework would deliver it. */
 inline juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> pos, juce::ModifierKeys mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), int clicks = 1, juce::Point<float> downPos = {})
 {
@@ -32,6 +47,19 @@ inline juce::Image render (juce::Component& c, float scale = 1.0f)
     g.addTransform (juce::AffineTransform::scale (scale));
     c.paintEntireComponent (g, true);
     return image;
+}
+
+/** The largest difference of any colour channel between two renders over area. */
+inline int largestDifference (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int largest = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            largest = juce::jmax (largest, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()), std::abs (p.getBlue() - q.getBlue()));
+        }
+    return largest;
 }
 
 /** The pixels where two renders differ, as a list of rectangles. */

@@ -2,6 +2,7 @@
 
 #include "ParamIndex.h"
 #include "editor/EditorTestSupport.h"
+#include "editor/TestPictures.h"
 #include "editor/PanelFixture.h"
 
 #include <gtest/gtest.h>
@@ -248,4 +249,30 @@ TEST_F (SampleViewTest, MarkersAreDrawnOnlyOverASample)
     EXPECT_FALSE (greenAtStart());
     processor.setSample (sine (44100, 0.5f));
     EXPECT_TRUE (greenAtStart());
+}
+
+// Every recording is raised to -1 dB, so its bars reach the text row. The
+// name and the info read as well over a full-scale waveform as over silence,
+// and a 60-character name stops short of the info.
+TEST_F (SampleViewTest, InfoLineReadsOverAFullScaleRecording)
+{
+    const auto name = juce::String::repeatedString ("Long name ", 6);
+    ASSERT_EQ (name.length(), 60);
+    const auto shown = [&] (float peak)
+    {
+        processor.setSample (sine (88200, peak, name));
+        view().refresh();
+        return EditorTest::render (view());
+    };
+    const auto silent = shown (0.0f);
+    const auto fullScale = shown (0.8912509f);
+    const auto layout = view().infoLayout (*processor.currentSample());
+
+    EXPECT_GT (layout.name.getWidth(), 100);
+    EXPECT_LE (layout.name.getRight() + 8, layout.info.getX());
+    EXPECT_EQ (layout.info.getRight(), 292) << "right-aligned where it was";
+    for (const auto& box : { layout.name, layout.info })
+        EXPECT_LE (EditorTest::largestDifference (silent, fullScale, box), 48) << box.toString();
+
+    EXPECT_TRUE (EditorTest::savePicture (EditorTest::render (view(), 3.0f), "sample-view-full-scale.png"));
 }

@@ -47,6 +47,7 @@ struct SamplerStripTest : EditorTest::PanelFixture
 };
 
 const juce::String noInput = "The host isn't giving Vespra an audio input. Route one to it (a side-chain in most DAWs).";
+const juce::String mutedInput = "Vespra's audio input is muted. Unmute it under Options > Audio/MIDI Settings (Mute audio input).";
 } // namespace
 
 TEST_F (SamplerStripTest, ButtonsSitUnderTheViewWithTheirTooltips)
@@ -137,6 +138,49 @@ TEST_F (SamplerStripTest, InputWithoutAnInputBusWarnsButStaysOnInput)
     strip().getWaitButton().setToggleState (false, juce::dontSendNotification);
     pressRecord();
     EXPECT_EQ (processor.recorder.source.load(), Recorder::Input);
+}
+
+// The standalone mutes its input by default: a take from it would wait for
+// sound forever, so the strip says so, as Input is chosen and as Record
+// starts, and says how to unmute it. Resample needs no input.
+TEST_F (SamplerStripTest, MutedInputWarnsAsInputIsChosenAndAsRecordStarts)
+{
+    bool muted = true;
+    strip().isInputMuted = [&muted]
+    { return muted; };
+    auto& source = strip().getSourceButton();
+
+    pressRecord(); // Resample
+    EXPECT_EQ (panel->noticeTicks(), 0);
+    pressRecord(); // cancels the armed take
+
+    source.onClick();
+    EXPECT_EQ (source.getButtonText(), "Input");
+    EXPECT_EQ (panel->notice(), mutedInput);
+    EXPECT_EQ (panel->shownNotice(), mutedInput) << "fits its box";
+
+    panel->showNotice ("");
+    pressRecord();
+    EXPECT_EQ (panel->notice(), mutedInput);
+    EXPECT_EQ (processor.recorder.state.load(), Recorder::Armed) << "records all the same";
+    pressRecord();
+
+    muted = false;
+    panel->showNotice ("");
+    pressRecord();
+    EXPECT_EQ (panel->notice(), "");
+    pressRecord();
+
+    // A missing input bus is the first thing to mend.
+    muted = true;
+    ASSERT_TRUE (processor.getBus (true, 0)->enable (false));
+    pressRecord();
+    EXPECT_EQ (panel->notice(), noInput);
+}
+
+TEST_F (SamplerStripTest, InputIsNotMutedInAPluginHost)
+{
+    EXPECT_FALSE (strip().isInputMuted());
 }
 
 TEST_F (SamplerStripTest, SaveWritesTheFormatItsExtensionNames)

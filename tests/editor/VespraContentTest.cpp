@@ -377,3 +377,23 @@ TEST_F (ContentTest, KeyboardStartsAtC1WithNarrowKeys)
     EXPECT_FLOAT_EQ (keyboard.getKeyWidth(), 17.0f);
     EXPECT_EQ (keyboard.findColour (juce::MidiKeyboardComponent::keyDownOverlayColourId).getAlpha(), 0xb2);
 }
+
+// The scroll buttons' arrows in the look's text colour, not the framework's
+// black, which can't be seen on their dark background.
+TEST_F (ContentTest, KeyboardScrollArrowsCanBeSeen)
+{
+    auto& keyboard = panel->keyboard();
+    EXPECT_EQ (keyboard.findColour (juce::MidiKeyboardComponent::upDownButtonArrowColourId), C::text);
+
+    const auto picture = EditorTest::render (keyboard);
+    const auto brightest = [&picture] (int fromX, int toX)
+    {
+        float b = 0.0f;
+        for (int y = 0; y < picture.getHeight(); ++y)
+            for (int x = fromX; x < toX; ++x)
+                b = juce::jmax (b, picture.getPixelAt (x, y).getBrightness());
+        return b;
+    };
+    // The keys reach the top note, so only the left button shows.
+    EXPECT_GT (brightest (0, 8), 0.3f) << "left arrow";
+}

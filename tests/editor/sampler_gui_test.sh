@@ -8,8 +8,10 @@
 # on screenshots, the sample view, the notice and the question.
 #
 # usage: sampler_gui_test.sh <standalone executable> <output folder>
+# Switches the source to Input with the standalone's input muted, as it is by
+# default, and looks for the notice that says so.
 # Leaves the screenshots (patch.png, sound.png, armed.png, recording.png,
-# take.png, saved.png, question.png) in the folder.
+# take.png, saved.png, question.png, input-muted.png) in the folder.
 set -euo pipefail
 
 app=$1
@@ -166,6 +168,15 @@ for attribute in 'name="GUI Test Patch"' 'trim="1.5"' 'echoOn="0.0"'; do
     grep -q "$attribute" "$files/saved.vespra" || fail "saved.vespra lacks $attribute"
 done
 head -c 200 "$files/saved.vespra"; echo
+
+# 7. Input while the standalone's input is muted (its default): the notice
+#    says so and how to unmute it.
+before=$(bright_pixels "$out/question.png" 600 14 300 44)
+click 160 571
+editor_shot "$out/input-muted.png"
+after=$(bright_pixels "$out/input-muted.png" 600 14 300 44)
+echo "muted input: $before bright pixels in the notice box before, $after after"
+at_least "$after" $((before + 150)) || fail "no notice about the muted input"
 
 quit_standalone
 [ "$app_status" = 0 ] || { echo "FAIL: the program ended with status $app_status"; tail -n 5 "$work/app.log"; exit 1; }
