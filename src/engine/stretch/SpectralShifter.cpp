@@ -162,12 +162,19 @@ void SpectralShifter::prepare (int channels, int size, int hop, double sampleRat
     previousRotation.assign ((size_t) numBins, 1.0f);
     stretchedAdvance.assign ((size_t) numBins, 1.0f);
     stretchedAdvancePerBin = 0.0;
-    peaks.assign ((size_t) numBins, Peak{});
+    // Per-peak arrays hold the most peaks findPeaks can place: local maxima lie
+    // at least 4 bins apart and fillers maxGap (at least 4) after the peak before,
+    // so of any two neighbouring gaps one is at least 4 bins wide and there are
+    // fewer than 2 numBins / 5 + 3 peaks. Half the bins, plus 2, holds them.
+    const auto maxPeaks = (size_t) (numBins / 2 + 2);
+    peaks.assign (maxPeaks, Peak{});
     localMaxima.assign ((size_t) numBins, 0);
-    for (auto* list : { &binAdvanceRe, &binAdvanceIm, &peakAdvanceRe, &peakAdvanceIm, &neighbourAdvanceRe, &neighbourAdvanceIm, &peakAdvance, &neighbourAdvance, &expectedAdvance, &deviation })
+    for (auto* list : { &binAdvanceRe, &binAdvanceIm })
         list->assign ((size_t) numBins, 0.0f);
-    impulsive.assign ((size_t) numBins, 0);
-    formantGains.assign ((size_t) numBins, 1.0f);
+    for (auto* list : { &peakAdvanceRe, &peakAdvanceIm, &neighbourAdvanceRe, &neighbourAdvanceIm, &peakAdvance, &neighbourAdvance, &expectedAdvance, &deviation })
+        list->assign (maxPeaks, 0.0f);
+    impulsive.assign (maxPeaks, 0);
+    formantGains.assign (maxPeaks, 1.0f);
     envelope.prepare (numBins, binHz);
     routing.prepare (numBins);
     reset();

@@ -1,9 +1,6 @@
 #include "Stretcher.h"
 
-#include "PhaseMath.h"
-
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace Vespra
@@ -52,33 +49,21 @@ void Stretcher::prepare (int channels, float sampleRate)
     fftSize = powerOfTwoFrom (blockSize);
     centre = blockSize / 2;
 
-    prepareWindows();
-    history.assign ((size_t) numChannels, std::vector<float> (2 * (size_t) blockSize));
-    overlapAdd.assign ((size_t) numChannels, std::vector<float> ((size_t) blockSize));
+    windows = StretchWindows::shared (blockSize, hopSize, fftSize);
+    // Each channel's ring made zeroed in place: one pass over fresh memory.
+    history.resize ((size_t) numChannels);
+    overlapAdd.resize ((size_t) numChannels);
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        history[(size_t) channel].assign (2 * (size_t) blockSize, 0.0f);
+        overlapAdd[(size_t) channel].assign ((size_t) blockSize, 0.0f);
+    }
     fft.prepare (fftSize);
     frame = allocateReals (fftSize);
     shiftedBins = allocateBins (fftSize / 2 + 1);
     shifter.prepare (numChannels, fftSize, hopSize, sampleRate);
     setIntervalPhase (intervalPhase);
     reset();
-}
-
-void Stretcher::prepareWindows()
-{
-    analysisWindow.resize ((size_t) blockSize);
-    for (int n = 0; n < blockSize; ++n)
-        analysisWindow[(size_t) n] = (float) (0.5 - 0.5 * std::cos (PhaseMath::twoPi * n / blockSize));
-
-    // Whatever the ratio of block to interval, the overlapping products of the
-    // two windows add up to 1; the inverse transform's factor fftSize goes in too.
-    synthesisWindow.resize ((size_t) blockSize);
-    for (int n = 0; n < blockSize; ++n)
-    {
-        double overlap = 0.0;
-        for (int other = n % hopSize; other < blockSize; other += hopSize)
-            overlap += (double) analysisWindow[(size_t) other] * analysisWindow[(size_t) other];
-        synthesisWindow[(size_t) n] = overlap > 0.0 ? (float) (analysisWindow[(size_t) n] / (overlap * fftSize)) : 0.0f;
-    }
 }
 
 void Stretcher::reset() noexcept
@@ -218,7 +203,7 @@ void Stretcher::analyseChannel (int channel) noexcept
     // Zero-phase: the window's centre goes to sample 0, its first half wraps
     // to the end, and the padding sits between.
     const float* in = history[(size_t) channel].data() + historyStart;
-    const float* window = analysisWindow.data();
+    const float* window = windows->analysis.data();
     float* out = frame.get();
     for (int n = centre; n < blockSize; ++n)
         out[n - centre] = in[n] * window[n];
@@ -247,7 +232,7 @@ void Stretcher::addWindowed (float* sum, int from, int count) const noexcept
     // order: the window's first half comes from the frame's end.
     const float* in = frame.get();
     const int split = std::clamp (centre, from, from + count);
-    addProducts (in + fftSize - centre + from, synthesisWindow.data() + from, sum, split - from);
-    addProducts (in + split - centre, synthesisWindow.data() + split, sum + split - from, from + count - split);
+    addProducts (in + fftSize - centre + from, windows->synthesis.data() + from, sum, split - from);
+    addProducts (in + split - centre, windows->synthesis.data() + split, sum + split - from, from + count - split);
 }
 } // namespace Vespra

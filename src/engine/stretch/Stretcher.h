@@ -2,6 +2,7 @@
 
 #include "RealFft.h"
 #include "SpectralShifter.h"
+#include "StretchWindows.h"
 
 #include <vector>
 
@@ -58,7 +59,6 @@ public:
     void setIntervalPhase (double share) noexcept;
 
 private:
-    void prepareWindows();
     void run (const float* const* inputs, float* const* outputs, int numFrames) noexcept;
     void transformFrame() noexcept;
     void takeInput (int channel, const float* input, int count) noexcept;
@@ -76,7 +76,7 @@ private:
     double intervalPhase = 0; // share of the interval that counts as taken at a reset
     int phaseFrames = 0; // the same in frames, where framesSinceTransform starts after a reset
     int identicalFrames = 0; // latest input frames in which every channel equals the first, up to blockSize
-    std::vector<float> analysisWindow, synthesisWindow;
+    std::shared_ptr<const StretchWindows> windows;
     // Rings of blockSize frames: per channel the last blockSize input frames
     // from historyStart on (stored twice over, so the window is one piece),
     // and the overlap-added output, still being summed, from overlapAddStart on.
