@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AttackGuard.h"
 #include "RealFft.h"
 #include "SpectralShifter.h"
 
@@ -66,8 +67,8 @@ private:
     void countIdenticalFrames (const float* const* inputs, int from, int count) noexcept;
     void analyseChannel (int channel) noexcept;
     void synthesiseChannel (int channel) noexcept;
-    void addFrameOutput (int channel) noexcept;
-    void addWindowed (float* sum, int from, int count) const noexcept;
+    void addFrameOutput (int channel, const float* in) noexcept;
+    void addWindowed (const float* in, float* sum, int from, int count) const noexcept;
 
     int numChannels = 0;
     int blockSize = 0, hopSize = 0, fftSize = 0;
@@ -83,7 +84,9 @@ private:
     std::vector<std::vector<float>> history, overlapAdd;
     int historyStart = 0, overlapAddStart = 0;
     RealFft fft;
-    FftReals frame; // a channel's frame, analysed or synthesised, in the transform's order
+    FftReals frame; // a channel's analysed frame, in the transform's order
+    std::vector<FftReals> synthesised; // per channel, the transposed frame in the transform's order
+    AttackGuard guard;
     FftBins shiftedBins;
     SpectralShifter shifter;
     float transpose = 1, formantFactor = 1;
