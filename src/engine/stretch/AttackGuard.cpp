@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Vespra
 {
@@ -30,6 +31,7 @@ void AttackGuard::prepare (int channels, int block, int size, int segment)
     numSegments = (block + segmentSize - 1) / segmentSize;
     for (auto* list : { &input, &output, &held, &gains })
         list->assign ((size_t) numSegments, 0.0f);
+    edges.assign ((size_t) numSegments + 1, 1.0f);
     for (auto* list : { &inputs, &outputs })
         list->assign ((size_t) (numChannels * numSegments), 0.0f);
 }
@@ -42,12 +44,12 @@ void AttackGuard::clear() noexcept
 
 void AttackGuard::addInput (int channel, const float* frame) noexcept
 {
-    addEnergies (frame, inputs.data() + channel * numSegments, blockSize, fftSize, segmentSize);
+    addEnergies (frame, inputs.data() + channel * numSegments);
 }
 
 void AttackGuard::addOutput (int channel, const float* frame) noexcept
 {
-    addEnergies (frame, outputs.data() + channel * numSegments, blockSize, fftSize, segmentSize);
+    addEnergies (frame, outputs.data() + channel * numSegments);
 }
 
 void AttackGuard::sumChannels (const std::vector<float>& perChannel, std::vector<float>& sum) const noexcept
@@ -58,15 +60,36 @@ void AttackGuard::sumChannels (const std::vector<float>& perChannel, std::vector
             sum[(size_t) s] += perChannel[(size_t) (channel * numSegments + s)];
 }
 
-void AttackGuard::addEnergies (const float* frame, float* energies, int blockSize, int fftSize, int segmentSize) noexcept
+template <typename Use>
+void AttackGuard::forSegments (float* frame, Use&& use) const noexcept
 {
-    // Time n of the block lies at index n - centre of the zero-phase frame.
+    // Time n of the block lies at index n - centre of the zero-phase frame:
+    // the block's first half at the frame's end, its second at the start.
     const int centre = blockSize / 2;
-    for (int n = 0; n < blockSize; ++n)
+    const auto pieces = { std::pair (0, frame + fftSize - centre), std::pair (centre, frame) };
+    const int ends[] = { centre, blockSize };
+    int piece = 0;
+    for (const auto& [first, values] : pieces)
     {
-        const float value = frame[(n - centre + fftSize) & (fftSize - 1)];
-        energies[n / segmentSize] += value * value;
+        for (int n = first; n < ends[piece];)
+        {
+            const int segment = n / segmentSize;
+            const int end = std::min (ends[piece], (segment + 1) * segmentSize);
+            use (segment, n - segment * segmentSize, values + (n - first), end - n);
+            n = end;
+        }
+        ++piece;
     }
+}
+
+void AttackGuard::addEnergies (const float* frame, float* energies) noexcept
+{
+    forSegments (const_cast<float*> (frame), [energies] (int segment, int, const float* values, int count)
+                 {
+                     float sum = 0.0f;
+                     for (int i = 0; i < count; ++i)
+                         sum += values[i] * values[i];
+                     energies[segment] += sum; });
 }
 
 bool AttackGuard::findGains() noexcept
@@ -94,20 +117,23 @@ bool AttackGuard::findGains() noexcept
         gains[(size_t) s] = share > allowed ? std::sqrt (allowed / share) : 1.0f;
         cut = cut || share > allowed;
     }
+    // At each segment's edges the lower gain of the two sides.
+    for (int s = numSegments; s > 0; --s)
+        edges[(size_t) s] = std::min (gains[(size_t) s - 1], gains[(size_t) std::min (s, numSegments - 1)]);
+    edges[0] = gains[0];
     return cut;
 }
 
 void AttackGuard::apply (float* frame) const noexcept
 {
-    const int centre = blockSize / 2;
-    for (int n = 0; n < blockSize; ++n)
-    {
-        // Linear between segment centres, held beyond the outer ones.
-        const float position = std::clamp (((float) n + 0.5f) / (float) segmentSize - 0.5f, 0.0f, (float) (numSegments - 1));
-        const auto below = std::min ((int) position, numSegments - 2);
-        const float t = position - (float) below;
-        const float gain = numSegments > 1 ? gains[(size_t) below] + (gains[(size_t) below + 1] - gains[(size_t) below]) * t : gains[0];
-        frame[(n - centre + fftSize) & (fftSize - 1)] *= gain;
-    }
+    // Linear across each segment from the gain at its start to that at its end.
+    forSegments (frame, [this] (int segment, int offset, float* values, int count)
+                 {
+                     const float first = edges[(size_t) segment];
+                     const float step = (edges[(size_t) segment + 1] - first) / (float) segmentSize;
+                     if (first == 1.0f && step == 0.0f)
+                         return;
+                     for (int i = 0; i < count; ++i)
+                         values[i] *= first + step * (float) (offset + i); });
 }
 } // namespace Vespra

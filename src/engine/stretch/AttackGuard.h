@@ -37,11 +37,16 @@ public:
     void apply (float* frame) const noexcept;
 
 private:
-    static void addEnergies (const float* frame, float* energies, int blockSize, int fftSize, int segmentSize) noexcept;
+    /** Calls use (segment, offset in it, values, count) for the runs of the
+        frame's values that fall into one segment, in time order. */
+    template <typename Use>
+    void forSegments (float* frame, Use&& use) const noexcept;
+    void addEnergies (const float* frame, float* energies) noexcept;
     void sumChannels (const std::vector<float>& perChannel, std::vector<float>& sum) const noexcept;
 
     int numChannels = 0, blockSize = 0, fftSize = 0, segmentSize = 1, numSegments = 0;
     std::vector<float> inputs, outputs; // per channel, numSegments each
     std::vector<float> input, output, held, gains;
+    std::vector<float> edges; // gains at the segments' edges, numSegments + 1
 };
 } // namespace Vespra
