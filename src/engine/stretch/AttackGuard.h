@@ -28,6 +28,10 @@ public:
     /** Takes a channel's transposed frame. */
     void addOutput (int channel, const float* frame) noexcept;
 
+    /** A channel's input energies per segment, as addInput leaves them. */
+    float* inputEnergies (int channel) noexcept { return inputs.data() + channel * numSegments; }
+    int segments() const noexcept { return numSegments; }
+
     /** Works out the gains from the channels taken (channels left out
         count as silence); false when none is needed. Channels taken twice
         over with the same frames give the same gains as one, bit for bit. */

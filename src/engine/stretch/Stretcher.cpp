@@ -219,9 +219,58 @@ void Stretcher::transformFrame() noexcept
             addFrameOutput (channel, synthesised[(size_t) (identical ? 0 : channel)].get());
     }
     shifter.finishFrame();
+    ++analysedFrames;
+}
+
+void Stretcher::Analyses::prepare (const Stretcher& stretcher, int numFrames)
+{
+    channels = stretcher.numChannels;
+    bins = stretcher.fftSize / 2 + 1;
+    segments = stretcher.guard.segments();
+    capacity = numFrames;
+    count = 0;
+    spectra.clear();
+    for (int i = 0; i < numFrames * channels; ++i)
+        spectra.push_back (allocateBins (bins));
+    energies.assign ((size_t) (numFrames * channels * segments), 0.0f);
+}
+
+void Stretcher::record (Analyses* analyses) noexcept
+{
+    recording = analyses;
+    replaying = nullptr;
+    analysedFrames = 0;
+    if (analyses != nullptr)
+        analyses->count = 0;
+}
+
+void Stretcher::replay (const Analyses* analyses) noexcept
+{
+    replaying = analyses;
+    recording = nullptr;
+    analysedFrames = 0;
 }
 
 void Stretcher::analyseChannel (int channel) noexcept
+{
+    if (replaying != nullptr && analysedFrames < replaying->count)
+    {
+        const auto slot = (size_t) (analysedFrames * replaying->channels + channel);
+        std::copy_n (&replaying->spectra[slot][0][0], 2 * replaying->bins, &shifter.spectrum (channel)[0][0]);
+        std::copy_n (replaying->energies.begin() + (ptrdiff_t) slot * replaying->segments, replaying->segments, guard.inputEnergies (channel));
+        return;
+    }
+    analyseInput (channel);
+    if (recording != nullptr && analysedFrames < recording->capacity)
+    {
+        const auto slot = (size_t) (analysedFrames * recording->channels + channel);
+        std::copy_n (&shifter.spectrum (channel)[0][0], 2 * recording->bins, &recording->spectra[slot][0][0]);
+        std::copy_n (guard.inputEnergies (channel), recording->segments, recording->energies.begin() + (ptrdiff_t) slot * recording->segments);
+        recording->count = analysedFrames + 1;
+    }
+}
+
+void Stretcher::analyseInput (int channel) noexcept
 {
     // Zero-phase: the window's centre goes to sample 0, its first half wraps
     // to the end, and the padding sits between.
