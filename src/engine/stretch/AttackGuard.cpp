@@ -13,6 +13,20 @@ namespace
     constexpr int holdBack = 12; // segments after a loud one that may stay as loud: about 11 ms, longer than a low tone's beat
     constexpr int holdAhead = 1; // and before it: the attack's own segment edge
 
+    /** Eight running sums side by side, so that the loop vectorises. */
+    float sumOfSquares (const float* values, int count) noexcept
+    {
+        constexpr int lanes = 8;
+        float sums[lanes]{};
+        int i = 0;
+        for (; i + lanes <= count; i += lanes)
+            for (int lane = 0; lane < lanes; ++lane)
+                sums[lane] += values[i + lane] * values[i + lane];
+        for (; i < count; ++i)
+            sums[0] += values[i] * values[i];
+        return ((sums[0] + sums[1]) + (sums[2] + sums[3])) + ((sums[4] + sums[5]) + (sums[6] + sums[7]));
+    }
+
     float sumOf (const std::vector<float>& values)
     {
         float sum = 0.0f;
@@ -85,11 +99,7 @@ void AttackGuard::forSegments (float* frame, Use&& use) const noexcept
 void AttackGuard::addEnergies (const float* frame, float* energies) noexcept
 {
     forSegments (const_cast<float*> (frame), [energies] (int segment, int, const float* values, int count)
-                 {
-                     float sum = 0.0f;
-                     for (int i = 0; i < count; ++i)
-                         sum += values[i] * values[i];
-                     energies[segment] += sum; });
+                 { energies[segment] += sumOfSquares (values, count); });
 }
 
 bool AttackGuard::findGains() noexcept
