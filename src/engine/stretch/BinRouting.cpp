@@ -104,11 +104,11 @@ void BinRouting::prepare (int numBins)
     reset();
 }
 
-double BinRouting::addShifted (int start, int end, int offset, float shiftFraction, std::complex<float> rotation, const float* power) noexcept
+double BinRouting::addShifted (int start, int end, int offset, float shiftFraction, std::complex<float> rotation, const float* power, float frequency) noexcept
 {
     if (start >= end)
         return 0.0;
-    runs[(size_t) numRuns++] = { start, start + offset, end - start, shiftFraction, rotation.real(), rotation.imag() };
+    runs[(size_t) numRuns++] = { start, start + offset, end - start, shiftFraction, rotation.real(), rotation.imag(), lobe.prepared() ? frequency : -1.0f };
     float carried = 0.0f;
     for (int bin = start + offset; bin < end + offset; ++bin)
         carried += power[bin];
@@ -138,10 +138,51 @@ void BinRouting::apply (const fftwf_complex* in, fftwf_complex* out, int numBins
     for (int index = 0; index < numRuns; ++index)
     {
         const Run& run = runs[(size_t) index];
-        mixRun (&in[run.source][0], &out[run.target][0], run.length, run.fraction, run.rotationRe, run.rotationIm, gain);
+        if (run.frequency >= 0.0f)
+            applyModelled (in, out, run, gain);
+        else
+            mixRun (&in[run.source][0], &out[run.target][0], run.length, run.fraction, run.rotationRe, run.rotationIm, gain);
     }
     for (int first = 0; first < numStretched; first += chunk)
         applyStretched (in, out, first, std::min (chunk, numStretched - first), gain);
+}
+
+void BinRouting::applyModelled (const fftwf_complex* in, fftwf_complex* out, const Run& run, float gain) const noexcept
+{
+    // The sinusoid's complex amplitude: the least-squares fit of the lobe to
+    // the bins read near its frequency (the lobe is real).
+    const float f = run.frequency;
+    const int first = std::max (run.source, (int) std::ceil (f - HannLobe::reach));
+    const int last = std::min (run.source + run.length, (int) std::floor (f + HannLobe::reach));
+    float sumRe = 0.0f, sumIm = 0.0f, weight = 0.0f;
+    for (int bin = first; bin <= last; ++bin)
+    {
+        const float shape = lobe.at ((float) bin - f);
+        sumRe += in[bin][0] * shape;
+        sumIm += in[bin][1] * shape;
+        weight += shape * shape;
+    }
+    const float aRe = weight > 0.0f ? sumRe / weight : 0.0f, aIm = weight > 0.0f ? sumIm / weight : 0.0f;
+
+    // The rest interpolated as any run, the sinusoid drawn at the position read.
+    const auto rest = [&] (int bin, float& re, float& im)
+    {
+        const float shape = lobe.at ((float) bin - f);
+        re = in[bin][0] - aRe * shape;
+        im = in[bin][1] - aIm * shape;
+    };
+    for (int k = 0; k < run.length; ++k)
+    {
+        const int bin = run.source + k;
+        float lowRe, lowIm, highRe, highIm;
+        rest (bin, lowRe, lowIm);
+        rest (bin + 1, highRe, highIm);
+        const auto mixed = mixPair (lowRe, lowIm, highRe, highIm, run.fraction, run.rotationRe, run.rotationIm, gain);
+        const float shape = gain * lobe.at ((float) bin + run.fraction - f);
+        const float re = aRe * shape, im = aIm * shape;
+        out[run.target + k][0] += mixed.re + run.rotationRe * re - run.rotationIm * im;
+        out[run.target + k][1] += mixed.im + run.rotationRe * im + run.rotationIm * re;
+    }
 }
 
 void BinRouting::applyStretched (const fftwf_complex* in, fftwf_complex* out, int first, int size, float gain) noexcept

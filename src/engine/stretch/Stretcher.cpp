@@ -63,7 +63,7 @@ void Stretcher::prepare (int channels, float sampleRate)
         synthesised.push_back (allocateReals (fftSize));
     guard.prepare (numChannels, blockSize, fftSize, std::max (1, hopSize / guardSegmentsPerHop));
     shiftedBins = allocateBins (fftSize / 2 + 1);
-    shifter.prepare (numChannels, fftSize, hopSize, sampleRate);
+    shifter.prepare (numChannels, fftSize, hopSize, sampleRate, blockSize);
     setIntervalPhase (intervalPhase);
     reset();
 }
