@@ -164,14 +164,22 @@ void BinRouting::applyModelled (const fftwf_complex* in, fftwf_complex* out, con
     }
     const float aRe = weight > 0.0f ? sumRe / weight : 0.0f, aIm = weight > 0.0f ? sumIm / weight : 0.0f;
 
-    // The rest interpolated as any run, the sinusoid drawn at the position read.
+    // Away from the lobe the run is interpolated as any; near it the rest is
+    // interpolated and the sinusoid drawn at the position read.
+    const int near = std::clamp (first - 1 - run.source, 0, run.length), far = std::clamp (last + 1 - run.source, near, run.length);
+    const auto plain = [&] (int from, int to)
+    {
+        mixRun (&in[run.source + from][0], &out[run.target + from][0], to - from, run.fraction, run.rotationRe, run.rotationIm, gain);
+    };
+    plain (0, near);
+    plain (far, run.length);
     const auto rest = [&] (int bin, float& re, float& im)
     {
         const float shape = lobe.at ((float) bin - f);
         re = in[bin][0] - aRe * shape;
         im = in[bin][1] - aIm * shape;
     };
-    for (int k = 0; k < run.length; ++k)
+    for (int k = near; k < far; ++k)
     {
         const int bin = run.source + k;
         float lowRe, lowIm, highRe, highIm;
