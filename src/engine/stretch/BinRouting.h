@@ -33,7 +33,7 @@ public:
     void prepareLobe (int blockSize, int fftSize) { lobe.prepare (blockSize, fftSize); }
 
     /** Forgets the routes of the last frame. */
-    void reset() noexcept { numRuns = numStretched = 0; }
+    void reset() noexcept { numRuns = numStretched = numShapes = 0; }
 
     /** Output bins [start, end) read the input at bin + offset, fraction of
         the way to the next bin, all rotated by rotation. Returns the sum of
@@ -61,14 +61,21 @@ private:
         int target = 0, source = 0, length = 0;
         float fraction = 0, rotationRe = 0, rotationIm = 0;
         float frequency = -1; // of the sinusoid drawn anew, in input bins; negative for none
+        // For a drawn sinusoid: the bins it is fitted to, [near, far) of the
+        // run drawn, where its lobe values start, 1 / the fit's weight.
+        int fitFirst = 0, fitLast = -1, near = 0, far = 0, shapes = 0;
+        float inverseWeight = 0;
     };
 
     static constexpr int chunk = 256;
 
+    void modelRun (Run& run) noexcept;
     void applyModelled (const fftwf_complex* in, fftwf_complex* out, const Run& run, float gain) const noexcept;
     void applyStretched (const fftwf_complex* in, fftwf_complex* out, int first, int size, float gain) noexcept;
 
     HannLobe lobe;
+    std::vector<float> binShapes, drawShapes; // the drawn runs' lobe values, run after run
+    int numShapes = 0;
     std::vector<Run> runs;
     int numRuns = 0;
     // Stretched bins, one by one.
