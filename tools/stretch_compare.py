@@ -217,7 +217,7 @@ def shifters(args):
 # ---------------------------------------------------------------- measures
 
 def db(ratio):
-    return 10 * np.log10(max(ratio, 1e-30))
+    return 10 * np.log10(max(ratio, 1e-12))  # nothing at all reads -120
 
 
 def energy_envelope(signal, window=RATE // 1000):
