@@ -82,22 +82,35 @@ void stretcherSlices (benchmark::State& state)
 BENCHMARK (stretcherSlices)->ArgsProduct ({ { 1, 8 }, { 0, 1 }, { 0, 1 } })->ArgNames ({ "stretchers", "keepFormants", "mono" })->Unit (benchmark::kMicrosecond);
 
 /** The note-on priming: reset, seek of the input latency and process of the
-    output latency into a spare buffer. Arg: a mono input. */
+    output latency into a spare buffer, at an interval phase of 3/8 (four
+    transforms). Args: a mono input; the input's analyses replayed from a
+    recording, as notes primed from the shared priming take them. */
 void stretcherPriming (benchmark::State& state)
 {
     auto stretcher = makeStretcher (true);
+    stretcher->setIntervalPhase (0.375);
     BenchInput input (state.range (0) != 0);
     const int seekFrames = stretcher->inputLatency(), warmFrames = stretcher->outputLatency();
     std::vector<float> spareL ((size_t) warmFrames), spareR ((size_t) warmFrames);
     float* spare[]{ spareL.data(), spareR.data() };
-    for (auto _ : state)
+    const auto prime = [&]
     {
         stretcher->reset();
         stretcher->seek (input.at (0), seekFrames, 1.0);
         stretcher->process (input.at ((size_t) seekFrames), warmFrames, spare, warmFrames);
+    };
+    Vespra::Stretcher::Analyses analyses;
+    analyses.prepare (*stretcher, 6);
+    stretcher->record (&analyses);
+    prime();
+    stretcher->record (nullptr);
+    for (auto _ : state)
+    {
+        stretcher->replay (state.range (1) != 0 ? &analyses : nullptr);
+        prime();
         benchmark::DoNotOptimize (spareL.data());
     }
 }
 
-BENCHMARK (stretcherPriming)->Arg (0)->Arg (1)->ArgName ("mono")->Unit (benchmark::kMicrosecond);
+BENCHMARK (stretcherPriming)->ArgsProduct ({ { 0, 1 }, { 0, 1 } })->ArgNames ({ "mono", "shared" })->Unit (benchmark::kMicrosecond);
 } // namespace

@@ -56,6 +56,8 @@ void VespraProcessor::prepareToPlay (double newSampleRate, int samplesPerBlock)
     inputCopy.setSize (2, scratchFrames);
 
     engine.prepare (sampleRate);
+    preparePriming();
+    refreshPriming();
     outputChain.prepare (sampleRate);
     recorder.prepare (sampleRate);
     clocks.reset();
@@ -75,6 +77,7 @@ void VespraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
 
     const auto transport = Vespra::Transport::read (getPlayHead(), defaultTempo);
     settings.update (params.data(), sampleRate, pitchBend, sampleHandOver.sampleForBlock());
+    settings.priming = sampleHandOver.primingForBlock();
 
     if (outputChain.takeReset())
         engine.silence();
@@ -299,6 +302,34 @@ void VespraProcessor::setSample (Vespra::SampleData::Ptr newSample)
 {
     flacCopies.setCurrentSample (newSample);
     sampleHandOver.setSample (std::move (newSample));
+    refreshPriming();
+}
+
+void VespraProcessor::preparePriming()
+{
+    const std::lock_guard<std::mutex> lock (primingLock);
+    primingRate = sampleRate;
+    primingPhases.clear();
+    for (const auto& voice : engine.voices)
+        primingPhases.push_back (voice.stretch->intervalPhase());
+    sampleHandOver.setPriming (nullptr); // built for another rate
+}
+
+void VespraProcessor::refreshPriming()
+{
+    // Keep Length notes of the current sample, markers and direction take
+    // their priming ready-made; it is rebuilt when any of them changes.
+    const std::lock_guard<std::mutex> lock (primingLock);
+    const auto sample = sampleHandOver.currentSample();
+    if (primingRate <= 0.0 || sample == nullptr || sample->buffer.getNumChannels() == 0 || sample->buffer.getNumSamples() < 2)
+        return;
+    Vespra::Settings now;
+    now.update (params.data(), primingRate, 0.0f, sample.get());
+    if (!now.smpKeepLength)
+        return;
+    const auto current = sampleHandOver.currentPriming();
+    if (current == nullptr || !(current->key == Vespra::SharedPriming::keyOf (now, *sample, primingRate)))
+        sampleHandOver.setPriming (Vespra::SharedPriming::build (sample, now, primingRate, primingPhases));
 }
 
 bool VespraProcessor::loadSampleFile (const juce::File& file, juce::String& error)
@@ -348,6 +379,7 @@ int VespraProcessor::numRetiredSamples() const
 void VespraProcessor::timerCallback()
 {
     sampleHandOver.tick();
+    refreshPriming();
 }
 
 //==============================================================================

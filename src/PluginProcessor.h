@@ -107,7 +107,9 @@ public:
     std::atomic<bool> fadeRequest{ false };
 
 private:
-    /** Every 250 ms: frees the replaced samples the audio thread can no longer be using. */
+    /** Every 250 ms: frees the replaced samples the audio thread can no
+        longer be using, and rebuilds Keep Length's shared priming when the
+        sample's markers or direction have changed. */
     void timerCallback() override;
 
     // Audio thread: the steps of processBlock.
@@ -117,6 +119,14 @@ private:
     void dispatch (const juce::MidiMessageMetadata& event);
     std::array<int, Vespra::SequencerClocks::numClocks> clockDivisions() const;
     void publishMeters();
+
+    /** Where the voices' stretchers stand, for the shared priming; drops a
+        priming of another rate. Where prepareToPlay runs. */
+    void preparePriming();
+
+    /** Builds the shared priming for the current sample, markers and
+        direction when they have changed. Never on the audio thread. */
+    void refreshPriming();
 
     /** Renames a program, under the names' lock. */
     void storeProgramName (int index, const juce::String& name);
@@ -128,6 +138,12 @@ private:
     // written under programNamesLock. The audio thread never takes it: a
     // program change there reads only the values and trims, which stay.
     mutable std::mutex programNamesLock;
+
+    // The shared priming is built by the message thread's timer and by the
+    // host's thread (a state restore, prepareToPlay), one at a time.
+    std::mutex primingLock;
+    double primingRate = 0; // the rate the voices are prepared for, 0 before
+    std::vector<double> primingPhases; // the voices' interval phases
     std::vector<Vespra::Patch> patches;
     std::atomic<int> currentProgram{ 0 };
     std::atomic<float> trim{ 1.0f };

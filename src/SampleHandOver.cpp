@@ -19,20 +19,37 @@ SampleHandOver::SampleHandOver (const std::atomic<int64_t>& blocksDoneToRead)
 void SampleHandOver::setSample (SampleData::Ptr newSample)
 {
     const std::lock_guard<std::mutex> lock (sampleLock);
+    replace (sample, std::move (newSample), audioSample);
+}
 
-    const bool replacing = sample != nullptr;
+void SampleHandOver::setPriming (SharedPriming::Ptr newPriming)
+{
+    const std::lock_guard<std::mutex> lock (sampleLock);
+    replace (priming, std::move (newPriming), audioPriming);
+}
+
+template <typename Ptr, typename Object>
+void SampleHandOver::replace (Ptr& held, Ptr next, std::atomic<Object*>& published)
+{
+    const bool replacing = held != nullptr;
     if (replacing)
-        retired.push_back ({ sample, blocksDone.load(), 0 });
+        retired.push_back ({ Held (held.get()), blocksDone.load(), 0 });
 
     // The reference is taken before the pointer is published, so the audio
-    // thread never sees a sample that nothing holds.
-    sample = std::move (newSample);
-    audioSample.exchange (sample.get());
+    // thread never sees an object that nothing holds.
+    held = std::move (next);
+    published.exchange (held.get());
 
-    // Read after the exchange: any block that picked up the replaced sample
+    // Read after the exchange: any block that picked up the replaced object
     // has been counted by now.
     if (replacing)
         retired.back().lastBlockToUseIt = blocksStarted.load();
+}
+
+SharedPriming::Ptr SampleHandOver::currentPriming() const
+{
+    const std::lock_guard<std::mutex> lock (sampleLock);
+    return priming;
 }
 
 SampleData::Ptr SampleHandOver::currentSample() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/sampler/SampleData.h"
+#include "engine/sampler/SharedPriming.h"
 
 #include <atomic>
 #include <cstdint>
@@ -32,6 +33,17 @@ public:
     /** The current sample (null when none). Any thread but the audio thread. */
     SampleData::Ptr currentSample() const;
 
+    /** Makes newPriming (may be null) the Keep Length priming that notes may
+        take, retiring the one it replaces like a sample. Not the audio thread. */
+    void setPriming (SharedPriming::Ptr newPriming);
+
+    /** The current priming (null when none). Any thread but the audio thread. */
+    SharedPriming::Ptr currentPriming() const;
+
+    /** The priming for the block about to run. Audio thread, after
+        sampleForBlock in the same block. */
+    const SharedPriming* primingForBlock() const noexcept { return audioPriming.load(); }
+
     /** The sample for the block about to run, which counts as started until
         blocksDone passes it. Audio thread, once at the start of each block. */
     const SampleData* sampleForBlock() noexcept
@@ -50,14 +62,20 @@ public:
     void tick();
 
 private:
-    /** A replaced sample kept alive until the audio thread can no longer use it. */
+    using Held = juce::ReferenceCountedObjectPtr<juce::ReferenceCountedObject>;
+
+    /** A replaced sample or priming kept alive until the audio thread can no longer use it. */
     struct Retired
     {
-        SampleData::Ptr sample;
+        Held sample;
         int64_t block = 0; // blocksDone when it was replaced
         int ticks = 0;
         int64_t lastBlockToUseIt = 0; // the blocks started by the time it was replaced
     };
+
+    /** Publishes next in place of held (under sampleLock) and retires what held had. */
+    template <typename Ptr, typename Object>
+    void replace (Ptr& held, Ptr next, std::atomic<Object*>& published);
 
     static bool mayFree (const Retired& entry, int64_t blocks) noexcept;
 
@@ -70,5 +88,7 @@ private:
     SampleData::Ptr sample;
     std::vector<Retired> retired;
     std::atomic<SampleData*> audioSample{ nullptr };
+    SharedPriming::Ptr priming;
+    std::atomic<SharedPriming*> audioPriming{ nullptr };
 };
 } // namespace Vespra

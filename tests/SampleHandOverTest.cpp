@@ -49,6 +49,28 @@ TEST (SampleHandOver, TheAudioThreadSeesTheCurrentSample)
     EXPECT_EQ (handOver.numRetiredSamples(), 1);
 }
 
+TEST (SampleHandOver, APrimingIsHandedOverAndRetiredLikeASample)
+{
+    std::atomic<int64_t> blocksDone{ 0 };
+    SampleHandOver handOver (blocksDone);
+    const Vespra::SharedPriming::Ptr first (new Vespra::SharedPriming());
+    handOver.setPriming (first);
+    handOver.sampleForBlock();
+    EXPECT_EQ (handOver.primingForBlock(), first.get());
+    EXPECT_EQ (handOver.currentPriming(), first);
+
+    handOver.setPriming (new Vespra::SharedPriming());
+    EXPECT_NE (handOver.primingForBlock(), first.get());
+    EXPECT_EQ (handOver.numRetiredSamples(), 1);
+    EXPECT_EQ (first->getReferenceCount(), 2); // here and on the retired list
+    handOver.tick();
+    EXPECT_EQ (handOver.numRetiredSamples(), 1); // the block that read it has not finished
+    blocksDone = 2;
+    handOver.tick();
+    EXPECT_EQ (handOver.numRetiredSamples(), 0);
+    EXPECT_EQ (first->getReferenceCount(), 1);
+}
+
 // A retired sample is freed at the first tick that reads blocksDone at least
 // two past its replacement, or at the ninth tick, whichever comes first.
 TEST_P (SampleHandOverRelease, FreesAtTheFirstTickThatMayFree)

@@ -5,6 +5,7 @@
 namespace Vespra
 {
 struct SampleData;
+class SharedPriming;
 
 /** The sound sources of a voice: Osc 1, Osc 2, Osc 3 and the sampler. Each
     has its own envelope, sends and level meter, indexed in that order. */
@@ -53,6 +54,7 @@ struct Settings
     float send[numSources][2]{}; // to bus L and bus R
     SequencerSettings seq[3];
     const SampleData* sample = nullptr;
+    const SharedPriming* priming = nullptr; // Keep Length's note-on priming for the sample, when built
     float smpPitch = 0;
     int smpRoot = 60;
     int smpLoop = 0;

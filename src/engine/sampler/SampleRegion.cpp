@@ -20,6 +20,18 @@ SampleRegion SampleRegion::of (const Settings& settings, int numFrames) noexcept
     return region;
 }
 
+double SampleRegion::startOf (const Settings& settings, int numFrames) noexcept
+{
+    const float marker = settings.smpReverse ? std::max (settings.smpStart, settings.smpEnd)
+                                             : std::min (settings.smpStart, settings.smpEnd);
+    return marker * (double) (numFrames - 1);
+}
+
+int SampleRegion::directionOf (const Settings& settings) noexcept
+{
+    return settings.smpReverse ? -1 : 1;
+}
+
 bool SampleRegion::keepInside (double& position, int& direction) const noexcept
 {
     if (position > hi)

@@ -27,6 +27,11 @@ struct SampleRegion
         to two, or to the last frame. */
     static SampleRegion of (const Settings& settings, int numFrames) noexcept;
 
+    /** Where a note starts reading a sample of numFrames: the lower marker
+        forward, the upper one with Sample Reverse; and its direction. */
+    static double startOf (const Settings& settings, int numFrames) noexcept;
+    static int directionOf (const Settings& settings) noexcept;
+
     /** Applies the loop mode to a position that has just moved by direction
         times its step: wraps it by whole region lengths, or reflects it and
         turns the direction. Returns false when it has passed an end with

@@ -1,6 +1,7 @@
 #include "SamplerPart.h"
 
 #include "SampleData.h"
+#include "SharedPriming.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,13 +25,6 @@ namespace
         return std::exp2 ((double) std::clamp (octaves, -octaveLimit, octaveLimit));
     }
 
-    /** The sample at its natural rate within the markers' current region. */
-    NaturalSource naturalSource (const Settings& settings, const PitchContext& pitch, const SampleData& sample) noexcept
-    {
-        const SampleReader reader (sample);
-        return { reader, SampleRegion::of (settings, reader.numFrames()), sample.sampleRate / pitch.sampleRate };
-    }
-
     /** A sample with fewer than two frames has nothing to play between. */
     bool isPlayable (const SampleData* sample) noexcept
     {
@@ -49,10 +43,8 @@ void SamplerPart::noteOn (const Settings& settings, const PitchContext& pitch) n
 
     const SampleData& sample = *settings.sample;
     keepLength = settings.smpKeepLength;
-    direction = settings.smpReverse ? -1 : 1;
-    const float startMarker = settings.smpReverse ? std::max (settings.smpStart, settings.smpEnd)
-                                                  : std::min (settings.smpStart, settings.smpEnd);
-    samplePos = startMarker * (double) (sample.buffer.getNumSamples() - 1);
+    direction = SampleRegion::directionOf (settings);
+    samplePos = SampleRegion::startOf (settings, sample.buffer.getNumSamples());
 
     if (keepLength)
         startStretching (settings, pitch, sample);
@@ -62,7 +54,16 @@ void SamplerPart::startStretching (const Settings& settings, const PitchContext&
 {
     stretch.reset();
     stretch.setPitch ((float) rateFactor (settings, pitch), settings.smpFormants);
-    stretch.prime (naturalSource (settings, pitch, sample), samplePos, direction);
+    // The shared priming of this very start, when there is one, is the same
+    // as priming here, without the reading and analysis.
+    const auto* shared = settings.priming;
+    const auto* analyses = shared != nullptr && shared->key == SharedPriming::keyOf (settings, sample, pitch.sampleRate)
+                               ? shared->analysesFor (stretch.intervalPhase())
+                               : nullptr;
+    if (analyses != nullptr)
+        stretch.primeFrom (shared->input, *analyses);
+    else
+        stretch.prime (NaturalSource::of (settings, sample, pitch.sampleRate), samplePos, direction);
 }
 
 void SamplerPart::startSlice (const Settings& settings, const PitchContext& pitch, int n) noexcept
@@ -76,7 +77,7 @@ void SamplerPart::startSlice (const Settings& settings, const PitchContext& pitc
         return;
     }
 
-    const NaturalSource source = naturalSource (settings, pitch, *settings.sample);
+    const NaturalSource source = NaturalSource::of (settings, *settings.sample, pitch.sampleRate);
     reader = source.reader;
     region = source.region;
     const double rate = rateFactor (settings, pitch);

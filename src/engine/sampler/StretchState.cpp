@@ -1,9 +1,18 @@
 #include "StretchState.h"
 
+#include "../Settings.h"
+#include "SampleData.h"
+
 #include <algorithm>
 
 namespace Vespra
 {
+NaturalSource NaturalSource::of (const Settings& settings, const SampleData& sample, double outputRate) noexcept
+{
+    const SampleReader reader (sample);
+    return { reader, SampleRegion::of (settings, reader.numFrames()), sample.sampleRate / outputRate };
+}
+
 void StretchState::prepare (double sampleRate)
 {
     // Prepared for this rate already (a host changing the block size): the
@@ -65,6 +74,49 @@ void StretchState::prime (const NaturalSource& source, double position, int dire
     stretcher.seek (inputs, inputLatency(), 1.0);
     readNatural (source, outputLatency());
     stretcher.process (inputs, outputLatency(), spares, outputLatency());
+}
+
+void StretchState::recordPriming (const NaturalSource& source, double position, int direction, PrimingInput& input, Stretcher::Analyses& analyses)
+{
+    // The reads and calls of prime, in the same pieces, so that every value
+    // comes out the same.
+    const int hop = inputLatency(), rest = outputLatency();
+    input.left.assign ((size_t) (hop + rest), 0.0f);
+    input.right.assign ((size_t) (hop + rest), 0.0f);
+    analyses.prepare (stretcher, (hop + rest) / std::max (hop, 1) + 2);
+    reset();
+    readPos = position;
+    readDir = direction;
+    stretcher.record (&analyses);
+    readNatural (source, hop);
+    std::copy_n (inL.begin(), hop, input.left.begin());
+    std::copy_n (inR.begin(), hop, input.right.begin());
+    stretcher.seek (inputs, hop, 1.0);
+    readNatural (source, rest);
+    std::copy_n (inL.begin(), rest, input.left.begin() + hop);
+    std::copy_n (inR.begin(), rest, input.right.begin() + hop);
+    stretcher.process (inputs, rest, spares, rest);
+    stretcher.record (nullptr);
+    input.readPos = readPos;
+    input.readDir = readDir;
+    input.tailCountdown = tailCountdown;
+    input.ended = ended;
+}
+
+void StretchState::primeFrom (const PrimingInput& input, const Stretcher::Analyses& analyses) noexcept
+{
+    const int hop = inputLatency(), rest = outputLatency();
+    const float* seekFrames[]{ input.left.data(), input.right.data() };
+    const float* restFrames[]{ input.left.data() + hop, input.right.data() + hop };
+    stretcher.replay (&analyses);
+    stretcher.seek (seekFrames, hop, 1.0);
+    stretcher.process (restFrames, rest, spares, rest);
+    stretcher.replay (nullptr);
+    readPos = input.readPos;
+    readDir = input.readDir;
+    ended = input.ended;
+    if (ended)
+        tailCountdown = input.tailCountdown;
 }
 
 bool StretchState::process (const NaturalSource& source, int n) noexcept

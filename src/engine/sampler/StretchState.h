@@ -16,6 +16,20 @@ struct NaturalSource
     SampleReader reader;
     SampleRegion region;
     double step = 1;
+
+    /** The sample within the settings' region, read for output at outputRate. */
+    static NaturalSource of (const Settings& settings, const SampleData& sample, double outputRate) noexcept;
+};
+
+/** What a note-on's priming reads, and where the reading stands after it:
+    the same for every note of one sample, region, start and direction. */
+struct PrimingInput
+{
+    std::vector<float> left, right;
+    double readPos = 0;
+    int readDir = 1;
+    int tailCountdown = 0;
+    bool ended = false;
 };
 
 /** Stretches the sample for a voice's Keep Length notes: reads it at its
@@ -57,6 +71,18 @@ public:
         input latency's frames as history, the output latency's frames
         processed and their output thrown away. */
     void prime (const NaturalSource& source, double position, int direction) noexcept;
+
+    /** Primes as prime would from the same start, but records the input
+        and the stretcher's analyses of it instead of priming a note: for a
+        scratch state away from the audio thread (allocates). */
+    void recordPriming (const NaturalSource& source, double position, int direction, PrimingInput& input, Stretcher::Analyses& analyses);
+
+    /** Primes from a recorded priming, whose stretcher stood at this one's
+        interval phase and rate: the same, bit for bit, as prime from the
+        recorded start, at any pitch, without reading or analysing. */
+    void primeFrom (const PrimingInput& input, const Stretcher::Analyses& analyses) noexcept;
+
+    double intervalPhase() const noexcept { return stretcher.intervalPhaseShare(); }
 
     /** One slice: reads n (1..longestSlice) natural-rate frames and takes n
         output frames. Returns false once the tail after the end has played out. */

@@ -60,6 +60,31 @@ namespace
         }
     }
 
+    /** mixRun of the input less a sinusoid (amplitude times the lobe's
+        shape at each bin), with the sinusoid drawn anew (drawn times the
+        lobe's value at each position read) added. */
+    void mixDrawnRun (const float* __restrict in,
+                      const float* __restrict shape,
+                      const float* __restrict draw,
+                      float* __restrict out,
+                      int length,
+                      float fraction,
+                      std::complex<float> rotation,
+                      float gain,
+                      std::complex<float> amplitude,
+                      std::complex<float> drawn) noexcept
+    {
+        const float aRe = amplitude.real(), aIm = amplitude.imag();
+        for (int k = 0; k < length; ++k)
+        {
+            const auto mixed = mixPair (in[2 * k] - aRe * shape[k], in[2 * k + 1] - aIm * shape[k],
+                                        in[2 * k + 2] - aRe * shape[k + 1], in[2 * k + 3] - aIm * shape[k + 1],
+                                        fraction, rotation.real(), rotation.imag(), gain);
+            out[2 * k] += mixed.re + drawn.real() * draw[k];
+            out[2 * k + 1] += mixed.im + drawn.imag() * draw[k];
+        }
+    }
+
     /** The input bins at from[i] and the next ones, as separate real and
         imaginary parts. */
     void gatherPairs (const float* __restrict in,
@@ -101,14 +126,20 @@ void BinRouting::prepare (int numBins)
         list->assign ((size_t) numBins, 0.0f);
     for (auto* scratch : { &lowRe, &lowIm, &highRe, &highIm, &outRe, &outIm })
         scratch->assign ((size_t) chunk, 0.0f);
+    // A drawn run holds at most 2 reach + 3 values and one more than its length.
+    binShapes.assign (2 * (size_t) numBins + 2, 0.0f);
+    drawShapes.assign (2 * (size_t) numBins + 2, 0.0f);
     reset();
 }
 
-double BinRouting::addShifted (int start, int end, int offset, float shiftFraction, std::complex<float> rotation, const float* power) noexcept
+double BinRouting::addShifted (int start, int end, int offset, float shiftFraction, std::complex<float> rotation, const float* power, float frequency) noexcept
 {
     if (start >= end)
         return 0.0;
-    runs[(size_t) numRuns++] = { start, start + offset, end - start, shiftFraction, rotation.real(), rotation.imag() };
+    Run& run = runs[(size_t) numRuns++];
+    run = { start, start + offset, end - start, shiftFraction, rotation.real(), rotation.imag(), lobe.prepared() ? frequency : -1.0f };
+    if (run.frequency >= 0.0f)
+        modelRun (run);
     float carried = 0.0f;
     for (int bin = start + offset; bin < end + offset; ++bin)
         carried += power[bin];
@@ -138,10 +169,64 @@ void BinRouting::apply (const fftwf_complex* in, fftwf_complex* out, int numBins
     for (int index = 0; index < numRuns; ++index)
     {
         const Run& run = runs[(size_t) index];
-        mixRun (&in[run.source][0], &out[run.target][0], run.length, run.fraction, run.rotationRe, run.rotationIm, gain);
+        if (run.frequency >= 0.0f)
+            applyModelled (in, out, run, gain);
+        else
+            mixRun (&in[run.source][0], &out[run.target][0], run.length, run.fraction, run.rotationRe, run.rotationIm, gain);
     }
     for (int first = 0; first < numStretched; first += chunk)
         applyStretched (in, out, first, std::min (chunk, numStretched - first), gain);
+}
+
+void BinRouting::modelRun (Run& run) noexcept
+{
+    // The lobe's values at the bins read near the sinusoid (for the fit and
+    // for taking it out of them) and at the positions read (for drawing it),
+    // once for all channels.
+    const float f = run.frequency;
+    run.fitFirst = std::max (run.source, (int) std::ceil (f - HannLobe::reach));
+    run.fitLast = std::min (run.source + run.length, (int) std::floor (f + HannLobe::reach));
+    run.near = std::clamp (run.fitFirst - 1 - run.source, 0, run.length);
+    run.far = std::clamp (run.fitLast + 1 - run.source, run.near, run.length);
+    run.shapes = numShapes;
+    const int base = run.source + run.near;
+    float weight = 0.0f;
+    for (int bin = base; bin <= run.source + run.far; ++bin)
+    {
+        const float shape = lobe.at ((float) bin - f);
+        binShapes[(size_t) numShapes] = shape;
+        drawShapes[(size_t) numShapes++] = lobe.at ((float) bin + run.fraction - f);
+        weight += bin >= run.fitFirst && bin <= run.fitLast ? shape * shape : 0.0f;
+    }
+    run.inverseWeight = weight > 0.0f ? 1.0f / weight : 0.0f;
+}
+
+void BinRouting::applyModelled (const fftwf_complex* in, fftwf_complex* out, const Run& run, float gain) const noexcept
+{
+    // The sinusoid's complex amplitude: the least-squares fit of the lobe to
+    // the bins read near its frequency (the lobe is real).
+    const int base = run.source + run.near;
+    const float* shape = binShapes.data() + run.shapes - base; // by bin
+    const float* draw = drawShapes.data() + run.shapes - base;
+    float sumRe = 0.0f, sumIm = 0.0f;
+    for (int bin = run.fitFirst; bin <= run.fitLast; ++bin)
+    {
+        sumRe += in[bin][0] * shape[bin];
+        sumIm += in[bin][1] * shape[bin];
+    }
+    const float aRe = sumRe * run.inverseWeight, aIm = sumIm * run.inverseWeight;
+
+    // Away from the lobe the run is interpolated as any; near it the rest is
+    // interpolated and the sinusoid drawn at the position read.
+    const auto plain = [&] (int from, int to)
+    {
+        mixRun (&in[run.source + from][0], &out[run.target + from][0], to - from, run.fraction, run.rotationRe, run.rotationIm, gain);
+    };
+    plain (0, run.near);
+    plain (run.far, run.length);
+    const float drawRe = gain * (run.rotationRe * aRe - run.rotationIm * aIm);
+    const float drawIm = gain * (run.rotationRe * aIm + run.rotationIm * aRe);
+    mixDrawnRun (&in[base][0], shape + base, draw + base, &out[base - run.source + run.target][0], run.far - run.near, run.fraction, { run.rotationRe, run.rotationIm }, gain, { aRe, aIm }, { drawRe, drawIm });
 }
 
 void BinRouting::applyStretched (const fftwf_complex* in, fftwf_complex* out, int first, int size, float gain) noexcept

@@ -140,7 +140,7 @@ namespace
     }
 } // namespace
 
-void SpectralShifter::prepare (int channels, int size, int hop, double sampleRate)
+void SpectralShifter::prepare (int channels, int size, int hop, double sampleRate, int blockSize)
 {
     numChannels = channels;
     fftSize = size;
@@ -177,6 +177,9 @@ void SpectralShifter::prepare (int channels, int size, int hop, double sampleRat
     formantGains.assign (maxPeaks, 1.0f);
     envelope.prepare (numBins, binHz);
     routing.prepare (numBins);
+    if (blockSize > 0)
+        routing.prepareLobe (blockSize, size);
+    lobeBins = blockSize > 0 ? (int) std::ceil (2.0 * size / blockSize) + 1 : 0;
     reset();
 }
 
@@ -285,7 +288,10 @@ void SpectralShifter::findPeaks (float floor) noexcept
     for (int index = 0; index <= numMaxima; ++index)
     {
         const int next = index < numMaxima ? maxima[index] : numBins;
-        for (int filler = lastPeak + maxGap; filler < next; filler += maxGap)
+        // A filler never stands in the next maximum's main lobe, which
+        // would split the lobe between two regions.
+        const int fillersEnd = index < numMaxima ? next - lobeBins : next;
+        for (int filler = lastPeak + maxGap; filler < fillersEnd; filler += maxGap)
             peaks[(size_t) numPeaks++].bin = lastPeak = filler;
         if (next < numBins)
             peaks[(size_t) numPeaks++].bin = lastPeak = next;
@@ -399,7 +405,7 @@ double SpectralShifter::routeShifted (const Peak& peak, int targetStart, int tar
     const int sourceOffset = (int) offset;
     const int outputStart = std::clamp (peak.regionStart - sourceOffset, 0, numBins);
     const int outputEnd = std::clamp (peak.regionEnd - sourceOffset, 0, numBins);
-    return routing.addShifted (outputStart, outputEnd, sourceOffset, (float) (-shift - offset), regionRotation * gain, powerBins());
+    return routing.addShifted (outputStart, outputEnd, sourceOffset, (float) (-shift - offset), regionRotation * gain, powerBins(), (float) peak.frequency);
 }
 
 double SpectralShifter::routeStretched (const Peak& peak, int targetStart, int targetEnd, float gain) noexcept

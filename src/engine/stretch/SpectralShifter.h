@@ -35,7 +35,9 @@ namespace Vespra
 class SpectralShifter
 {
 public:
-    void prepare (int channels, int fftSize, int hopSize, double sampleRate);
+    /** blockSize: the analysis window's length, for drawing sinusoids anew
+        (0: interpolate them as any region). */
+    void prepare (int channels, int fftSize, int hopSize, double sampleRate, int blockSize = 0);
     void reset() noexcept;
 
     /** Where the caller puts a channel's spectrum of the frame (fftSize / 2 + 1 bins). */
@@ -91,6 +93,7 @@ private:
 
     int numChannels = 0, fftSize = 0, hopSize = 0, numBins = 0;
     int maxGap = 1; // bins without a peak before one is placed anyway
+    int lobeBins = 0; // half the window's main lobe, and a bin: no filler peak comes this near a maximum
     float maxSpread = 0; // radians: largest difference of phase advance between a sinusoid's neighbouring bins
     std::vector<FftBins> current, previous; // per channel, numBins + 2 (the extra bins stay 0)
     std::vector<float> power; // summed over channels, with guard bins

@@ -11,6 +11,7 @@ namespace
     constexpr double intervalSeconds = 0.03;
     constexpr float minFactor = 1.0f / 64.0f;
     constexpr float maxFactor = 64.0f;
+    constexpr int guardSegmentsPerHop = 32; // the attack guard's segments: about 1 ms
 
     int powerOfTwoFrom (int size)
     {
@@ -60,8 +61,12 @@ void Stretcher::prepare (int channels, float sampleRate)
     }
     fft.prepare (fftSize);
     frame = allocateReals (fftSize);
+    synthesised.clear();
+    for (int channel = 0; channel < numChannels; ++channel)
+        synthesised.push_back (allocateReals (fftSize));
+    guard.prepare (numChannels, blockSize, fftSize, std::max (1, hopSize / guardSegmentsPerHop));
     shiftedBins = allocateBins (fftSize / 2 + 1);
-    shifter.prepare (numChannels, fftSize, hopSize, sampleRate);
+    shifter.prepare (numChannels, fftSize, hopSize, sampleRate, blockSize);
     setIntervalPhase (intervalPhase);
     reset();
 }
@@ -168,6 +173,7 @@ void Stretcher::transformFrame() noexcept
     // sample), their spectra and shifted spectra are the first one's, bit for
     // bit: it is transformed once and copied.
     const bool identical = identicalFrames >= blockSize;
+    guard.clear();
     analyseChannel (0);
     for (int channel = 1; channel < numChannels; ++channel)
     {
@@ -187,18 +193,69 @@ void Stretcher::transformFrame() noexcept
     historyStart = (historyStart + hopSize) % blockSize;
     if (sounding)
     {
-        // Identical channels add the first one's frame, still in place.
+        // Identical channels add the first one's frame.
+        const int distinctChannels = identical ? 1 : numChannels;
+        for (int channel = 0; channel < distinctChannels; ++channel)
+            synthesiseChannel (channel);
+        if (guard.findGains())
+            for (int channel = 0; channel < distinctChannels; ++channel)
+                guard.apply (synthesised[(size_t) channel].get());
         for (int channel = 0; channel < numChannels; ++channel)
-        {
-            if (channel == 0 || !identical)
-                synthesiseChannel (channel);
-            addFrameOutput (channel);
-        }
+            addFrameOutput (channel, synthesised[(size_t) (identical ? 0 : channel)].get());
     }
     shifter.finishFrame();
+    ++analysedFrames;
+}
+
+void Stretcher::Analyses::prepare (const Stretcher& stretcher, int numFrames)
+{
+    channels = stretcher.numChannels;
+    bins = stretcher.fftSize / 2 + 1;
+    segments = stretcher.guard.segments();
+    capacity = numFrames;
+    count = 0;
+    spectra.clear();
+    for (int i = 0; i < numFrames * channels; ++i)
+        spectra.push_back (allocateBins (bins));
+    energies.assign ((size_t) (numFrames * channels * segments), 0.0f);
+}
+
+void Stretcher::record (Analyses* analyses) noexcept
+{
+    recording = analyses;
+    replaying = nullptr;
+    analysedFrames = 0;
+    if (analyses != nullptr)
+        analyses->count = 0;
+}
+
+void Stretcher::replay (const Analyses* analyses) noexcept
+{
+    replaying = analyses;
+    recording = nullptr;
+    analysedFrames = 0;
 }
 
 void Stretcher::analyseChannel (int channel) noexcept
+{
+    if (replaying != nullptr && analysedFrames < replaying->count)
+    {
+        const auto slot = (size_t) (analysedFrames * replaying->channels + channel);
+        std::copy_n (&replaying->spectra[slot][0][0], 2 * replaying->bins, &shifter.spectrum (channel)[0][0]);
+        std::copy_n (replaying->energies.begin() + (ptrdiff_t) slot * replaying->segments, replaying->segments, guard.inputEnergies (channel));
+        return;
+    }
+    analyseInput (channel);
+    if (recording != nullptr && analysedFrames < recording->capacity)
+    {
+        const auto slot = (size_t) (analysedFrames * recording->channels + channel);
+        std::copy_n (&shifter.spectrum (channel)[0][0], 2 * recording->bins, &recording->spectra[slot][0][0]);
+        std::copy_n (guard.inputEnergies (channel), recording->segments, recording->energies.begin() + (ptrdiff_t) slot * recording->segments);
+        recording->count = analysedFrames + 1;
+    }
+}
+
+void Stretcher::analyseInput (int channel) noexcept
 {
     // Zero-phase: the window's centre goes to sample 0, its first half wraps
     // to the end, and the padding sits between.
@@ -210,27 +267,29 @@ void Stretcher::analyseChannel (int channel) noexcept
     std::fill (out + blockSize - centre, out + fftSize - centre, 0.0f);
     for (int n = 0; n < centre; ++n)
         out[fftSize - centre + n] = in[n] * window[n];
+    guard.addInput (channel, out);
     fft.forward (out, shifter.spectrum (channel));
 }
 
 void Stretcher::synthesiseChannel (int channel) noexcept
 {
+    float* out = synthesised[(size_t) channel].get();
     shifter.synthesise (channel, shiftedBins.get());
-    fft.inverse (shiftedBins.get(), frame.get());
+    fft.inverse (shiftedBins.get(), out);
+    guard.addOutput (channel, out);
 }
 
-void Stretcher::addFrameOutput (int channel) noexcept
+void Stretcher::addFrameOutput (int channel, const float* in) noexcept
 {
     float* sum = overlapAdd[(size_t) channel].data();
-    forStretches (blockSize, overlapAddStart, blockSize, [this, sum] (int at, int from, int size)
-                  { addWindowed (sum + at, from, size); });
+    forStretches (blockSize, overlapAddStart, blockSize, [this, sum, in] (int at, int from, int size)
+                  { addWindowed (in, sum + at, from, size); });
 }
 
-void Stretcher::addWindowed (float* sum, int from, int count) const noexcept
+void Stretcher::addWindowed (const float* in, float* sum, int from, int count) const noexcept
 {
     // The synthesised frame, zero-phase like the analysis, windowed in time
     // order: the window's first half comes from the frame's end.
-    const float* in = frame.get();
     const int split = std::clamp (centre, from, from + count);
     addProducts (in + fftSize - centre + from, windows->synthesis.data() + from, sum, split - from);
     addProducts (in + split - centre, windows->synthesis.data() + split, sum + split - from, from + count - split);

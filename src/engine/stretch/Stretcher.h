@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AttackGuard.h"
 #include "RealFft.h"
 #include "SpectralShifter.h"
 #include "StretchWindows.h"
@@ -22,6 +23,24 @@ namespace Vespra
 class Stretcher
 {
 public:
+    /** What the transforms of a stretch of input take from it alone, before
+        any transposition: each frame's spectra and its energy over time. The
+        same input gives the same analyses at any transpose factor, so they
+        can be worked out once, away from the audio thread, and shared by
+        stretchers whose intervals stand where the recording one's did. */
+    class Analyses
+    {
+    public:
+        /** Room for numFrames frames of a prepared stretcher (allocates). */
+        void prepare (const Stretcher& stretcher, int numFrames);
+
+    private:
+        friend class Stretcher;
+        std::vector<FftBins> spectra; // frame by frame, channel by channel
+        std::vector<float> energies; // the attack guard's input energies, in the same order
+        int capacity = 0, count = 0, channels = 0, bins = 0, segments = 0;
+    };
+
     /** The default preset for a rate: a block of int (0.12 rate) and an
         interval of int (0.03 rate) frames. Not while audio runs. */
     void prepare (int channels, float sampleRate);
@@ -58,6 +77,19 @@ public:
         audio runs. */
     void setIntervalPhase (double share) noexcept;
 
+    /** From now on each transform stores its input analyses in analyses
+        while there is room; nullptr stops. Not on the audio thread. */
+    void record (Analyses* analyses) noexcept;
+
+    /** From now on the transforms take their input analyses from analyses,
+        as recorded, instead of working them out, while the recorded ones
+        last; nullptr stops. The input given must be the recorded input, from
+        the same reset, interval phase and rate: the output is then the same,
+        bit for bit, whatever the transposition. */
+    void replay (const Analyses* analyses) noexcept;
+
+    double intervalPhaseShare() const noexcept { return intervalPhase; }
+
 private:
     void run (const float* const* inputs, float* const* outputs, int numFrames) noexcept;
     void transformFrame() noexcept;
@@ -65,9 +97,10 @@ private:
     void giveOutput (int channel, float* output, int count) const noexcept;
     void countIdenticalFrames (const float* const* inputs, int from, int count) noexcept;
     void analyseChannel (int channel) noexcept;
+    void analyseInput (int channel) noexcept;
     void synthesiseChannel (int channel) noexcept;
-    void addFrameOutput (int channel) noexcept;
-    void addWindowed (float* sum, int from, int count) const noexcept;
+    void addFrameOutput (int channel, const float* in) noexcept;
+    void addWindowed (const float* in, float* sum, int from, int count) const noexcept;
 
     int numChannels = 0;
     int blockSize = 0, hopSize = 0, fftSize = 0;
@@ -83,9 +116,14 @@ private:
     std::vector<std::vector<float>> history, overlapAdd;
     int historyStart = 0, overlapAddStart = 0;
     RealFft fft;
-    FftReals frame; // a channel's frame, analysed or synthesised, in the transform's order
+    FftReals frame; // a channel's analysed frame, in the transform's order
+    std::vector<FftReals> synthesised; // per channel, the transposed frame in the transform's order
+    AttackGuard guard;
     FftBins shiftedBins;
     SpectralShifter shifter;
+    Analyses* recording = nullptr;
+    const Analyses* replaying = nullptr;
+    int analysedFrames = 0; // transforms since record or replay began
     float transpose = 1, formantFactor = 1;
     bool compensateFormants = false;
 };

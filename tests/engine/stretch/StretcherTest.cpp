@@ -82,6 +82,35 @@ Channels renderAligned (Stretcher& stretcher, const Channels& input, const std::
     return renderChunks (stretcher, rest, { sliceFrames }, beforeSlice);
 }
 
+/** The energy that a signal has beside the one sinusoid near frequency that
+    fits it best (least squares, the frequency searched within 0.2 Hz), in
+    dB against its whole energy: the sidebands of a ripple or a wobble. */
+double besideTheSinusoidDb (const std::vector<float>& signal, double frequency)
+{
+    double total = 0.0;
+    for (const float value : signal)
+        total += (double) value * value;
+    double leastRest = total;
+    for (double trial = frequency - 0.2; trial <= frequency + 0.2; trial += 0.01)
+    {
+        double cc = 0, ss = 0, cs = 0, xc = 0, xs = 0;
+        for (size_t i = 0; i < signal.size(); ++i)
+        {
+            const double angle = 2.0 * M_PI * trial * (double) i / rate;
+            const double c = std::cos (angle), s = std::sin (angle);
+            cc += c * c;
+            ss += s * s;
+            cs += c * s;
+            xc += signal[i] * c;
+            xs += signal[i] * s;
+        }
+        const double determinant = cc * ss - cs * cs;
+        const double a = (xc * ss - xs * cs) / determinant, b = (xs * cc - xc * cs) / determinant;
+        leastRest = std::min (leastRest, total - (a * xc + b * xs));
+    }
+    return toDb (std::sqrt (std::max (leastRest, 1e-30) / total));
+}
+
 std::unique_ptr<Stretcher> prepared (double sampleRate = rate)
 {
     auto stretcher = std::make_unique<Stretcher>();
@@ -114,6 +143,10 @@ TEST_P (StretcherPitch, SineComesOutTransposedAtItsLevel)
     EXPECT_NEAR (cents, 0.0, 2.0);
     EXPECT_NEAR (levelDb, 0.0, semitones == 0 ? 0.1 : 0.5);
     EXPECT_EQ (output[0], output[1]);
+    // Neither the level nor the phase wobbles from frame to frame.
+    const double sidebands = besideTheSinusoidDb (segment (output[0], 0.3, 0.8), 440.0 * factor);
+    RecordProperty ("sidebandsDb", std::to_string (sidebands));
+    EXPECT_LT (sidebands, -60.0);
 }
 
 INSTANTIATE_TEST_SUITE_P (Semitones, StretcherPitch, ::testing::Values (-24, -12, -5, 0, 7, 12, 24));
@@ -137,6 +170,30 @@ TEST_P (StretcherTiming, ClicksKeepTheirPlaceAfterPriming)
         worst = std::max (worst, std::abs (error));
     }
     RecordProperty ("worstErrorMs", std::to_string (worst * 1000.0));
+}
+
+TEST_P (StretcherTiming, AttacksComeWithoutPreEcho)
+{
+    // Woodblock-like bursts: a 2 kHz ring dying away in a few milliseconds.
+    std::vector<float> input ((size_t) framesOf (1.0));
+    for (double time : clickTimes)
+        for (int i = 0; i < framesOf (0.03); ++i)
+            input[(size_t) framesOf (time) + (size_t) i] = 0.5f * (float) (std::exp (-i / (0.0015 * rate)) * std::sin (2.0 * M_PI * 2000.0 * i / rate));
+    auto stretcher = prepared();
+    stretcher->setTransposeFactor ((float) GetParam());
+    const auto output = renderAligned (*stretcher, { input, input });
+    const auto energy = [&] (double from, double to)
+    {
+        double sum = 0.0;
+        for (int i = framesOf (from); i < framesOf (to); ++i)
+            sum += (double) output[0][(size_t) i] * output[0][(size_t) i];
+        return sum;
+    };
+    double worst = -1000.0;
+    for (double time : clickTimes)
+        worst = std::max (worst, 10.0 * std::log10 (energy (time - 0.062, time - 0.002) / energy (time - 0.002, time + 0.058)));
+    RecordProperty ("preEchoDb", std::to_string (worst));
+    EXPECT_LT (worst, -25.0);
 }
 
 TEST_P (StretcherTiming, DelayIsTheSumOfTheLatencies)
