@@ -83,8 +83,27 @@ void Engine::clockPulse (int seq, const Settings& settings) noexcept
 
 void Engine::render (float* busL, float* busR, int n, const Settings& settings) noexcept
 {
+    static_assert (numVoices <= NoiseTones::maxTogether);
+    Voice* sounding[numVoices];
+    NoiseTones* noiseTones[numVoices];
+    float* noiseToneOuts[numVoices];
+    int count = 0;
     for (auto& voice : voices)
-        voice.render (busL, busR, n, settings, levels);
+    {
+        if (!voice.active)
+            continue;
+        sounding[count] = &voice;
+        noiseTones[count] = &voice.osc3;
+        noiseToneOuts[count] = voice.renderAllButNoiseTones (n, settings);
+        ++count;
+    }
+    if (count == 0)
+        return;
+
+    NoiseTones::processTogether (noiseTones, noiseToneOuts, count, n);
+    // In voice order, so that the buses add up as one voice after another.
+    for (int k = 0; k < count; ++k)
+        sounding[k]->finishSlice (busL, busR, n, settings, levels);
 }
 
 int Engine::numActiveVoices() const noexcept

@@ -107,17 +107,6 @@ bool Voice::allEnvelopesOff() const noexcept
                         { return e.isOff(); });
 }
 
-/** One slice's signals, each source and envelope over the whole slice: the
-    per-sample work runs source by source, in loops that vectorise. */
-struct Voice::SliceSignals
-{
-    SliceBuffer envelope[numEnvelopes]; // outputs / 10: 0..1
-    SliceBuffer source[numSources]; // before their envelopes; the sampler's left side
-    SliceBuffer sampleRight;
-    SliceBuffer sampleMono;
-    SliceBuffer sampledCarrier; // the FM Carrier route's values
-};
-
 namespace
 {
     /** Every value is +0: the source that it scales is not heard. Bits ORed
@@ -248,25 +237,34 @@ void Voice::mix (const SliceSignals& signals, float* busL, float* busR, int n, c
     levels[(size_t) samplerSource] = std::max (levels[(size_t) samplerSource], magnitudes[sampleRightPeak][0]);
 }
 
-void Voice::render (float* busL, float* busR, int n, const Settings& settings, std::array<float, numSources>& levels) noexcept
+float* Voice::renderAllButNoiseTones (int n, const Settings& settings) noexcept
 {
-    if (!active)
-        return;
-
     setUpSlice (settings, n);
 
     // Sample by sample the order is envelopes, sampler frame, Osc 1, Osc 2,
     // Osc 3, mix; only the sampler and Osc 2 depend on each other, so the
     // others run a slice at a time.
-    SliceSignals signals;
-    runEnvelopes (signals, n);
-    runSamplerAndFm (signals, settings, n);
-    runOsc1 (signals, n);
-    osc3.process (signals.source[osc3Source], n);
-    mix (signals, busL, busR, n, settings, levels);
+    runEnvelopes (sliceSignals, n);
+    runSamplerAndFm (sliceSignals, settings, n);
+    runOsc1 (sliceSignals, n);
+    return sliceSignals.source[osc3Source];
+}
+
+void Voice::finishSlice (float* busL, float* busR, int n, const Settings& settings, std::array<float, numSources>& levels) noexcept
+{
+    mix (sliceSignals, busL, busR, n, settings, levels);
 
     time += n / sampleRate;
     if (allEnvelopesOff())
         stop();
+}
+
+void Voice::render (float* busL, float* busR, int n, const Settings& settings, std::array<float, numSources>& levels) noexcept
+{
+    if (!active)
+        return;
+
+    osc3.process (renderAllButNoiseTones (n, settings), n);
+    finishSlice (busL, busR, n, settings, levels);
 }
 } // namespace Vespra
