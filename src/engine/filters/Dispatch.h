@@ -30,4 +30,32 @@ namespace Dispatch
     constexpr bool hasAvx2 = false;
 } // namespace Dispatch
 #endif
+
+namespace Dispatch
+{
+    /** Body::run (args...), compiled into each of these with the instruction
+        set they name; Body::run is VESPRA_LANES_INLINE. */
+    template <typename Body, typename... Args>
+    VESPRA_AVX2 void runWide (Args... args) noexcept
+    {
+        Body::run (args...);
+    }
+
+    template <typename Body, typename... Args>
+    void runBaseline (Args... args) noexcept
+    {
+        Body::run (args...);
+    }
+
+    /** Body::run (args...) with eight-float vectors where the processor has
+        them: the same arithmetic, lane by lane, either way. */
+    template <typename Body, typename... Args>
+    void runWidest (Args... args) noexcept
+    {
+        if (hasAvx2)
+            runWide<Body> (args...);
+        else
+            runBaseline<Body> (args...);
+    }
+} // namespace Dispatch
 } // namespace Vespra

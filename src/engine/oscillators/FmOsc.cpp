@@ -1,6 +1,7 @@
 #include "FmOsc.h"
 
 #include "../Pitch.h"
+#include "../filters/Dispatch.h"
 #include "../sampler/SampleData.h"
 #include "FastSine.h"
 #include "Oversampling.h"
@@ -51,6 +52,26 @@ namespace
                 return f;
         return Downsampler::maxFactor;
     }
+
+    /** sin (2 pi phases[i]) into out, or with modulation, of
+        phases[i] + depth x modulation[i]. */
+    struct Sines
+    {
+        static VESPRA_LANES_INLINE void run (const float* phases, float* out, int n) noexcept
+        {
+            for (int i = 0; i < n; ++i)
+                out[i] = FastSine::sinOfCycles (phases[i]);
+        }
+    };
+
+    struct ModulatedSines
+    {
+        static VESPRA_LANES_INLINE void run (const float* phases, float depth, const float* modulation, float* out, int n) noexcept
+        {
+            for (int i = 0; i < n; ++i)
+                out[i] = FastSine::sinOfCycles (phases[i] + depth * modulation[i]);
+        }
+    };
 
     /** An operator this fast (cycles per sample), at or past the Nyquist
         frequency of eight times the rate, folds at any factor: what is heard
@@ -193,14 +214,12 @@ void FmOsc::runModulators (const float* sampleMono, int n) noexcept
     if (route == routeMod2)
         std::copy (sampleMono, sampleMono + n, mod2Out);
     else
-        for (int i = 0; i < n; ++i)
-            mod2Out[i] = FastSine::sinOfCycles (cycles[mod2][i]);
+        Dispatch::runWidest<Sines> (cycles[mod2], mod2Out, n);
 
     if (route == routeMod1)
         std::copy (sampleMono, sampleMono + n, mod1Out);
     else
-        for (int i = 0; i < n; ++i)
-            mod1Out[i] = FastSine::sinOfCycles (cycles[mod1][i] + depth * mod2Out[i]);
+        Dispatch::runWidest<ModulatedSines> (cycles[mod1], depth, mod2Out, mod1Out, n);
 }
 
 void FmOsc::renderOversampled (float* out, int n) noexcept
@@ -234,8 +253,7 @@ void FmOsc::runCarrier (float* out, const float* sampledCarriers, int n) noexcep
     if (route == routeCarrier)
         std::copy (sampledCarriers, sampledCarriers + n, carrierOut);
     else
-        for (int i = 0; i < n; ++i)
-            carrierOut[i] = FastSine::sinOfCycles (cycles[carrier][i] + depth * mod1Out[i]);
+        Dispatch::runWidest<ModulatedSines> (cycles[carrier], depth, mod1Out, carrierOut, n);
 
     if (hearModulators)
         for (int i = 0; i < n; ++i)

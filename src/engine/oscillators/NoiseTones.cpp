@@ -157,20 +157,14 @@ namespace
         }
     }
 
-    void processFour (NoiseTones* const* oscillators, float* const* outs, int count, int n) noexcept
+    template <typename Lanes>
+    struct NoiseToneSteps
     {
-        processLanes<Float4> (oscillators, outs, count, n);
-    }
-
-    void processEight (NoiseTones* const* oscillators, float* const* outs, int count, int n) noexcept
-    {
-        processLanes<Float8> (oscillators, outs, count, n);
-    }
-
-    VESPRA_AVX2 void processEightWide (NoiseTones* const* oscillators, float* const* outs, int count, int n) noexcept
-    {
-        processLanes<Float8> (oscillators, outs, count, n);
-    }
+        static VESPRA_LANES_INLINE void run (NoiseTones* const* oscillators, float* const* outs, int count, int n) noexcept
+        {
+            processLanes<Lanes> (oscillators, outs, count, n);
+        }
+    };
 } // namespace
 
 void NoiseTones::processTogether (NoiseTones* const* oscillators, float* const* outs, int count, int n) noexcept
@@ -178,10 +172,8 @@ void NoiseTones::processTogether (NoiseTones* const* oscillators, float* const* 
     if (count == 1)
         oscillators[0]->process (outs[0], n);
     else if (count <= 4)
-        processFour (oscillators, outs, count, n);
-    else if (Dispatch::hasAvx2)
-        processEightWide (oscillators, outs, count, n);
+        Dispatch::runBaseline<NoiseToneSteps<Float4>> (oscillators, outs, count, n);
     else
-        processEight (oscillators, outs, count, n);
+        Dispatch::runWidest<NoiseToneSteps<Float8>> (oscillators, outs, count, n);
 }
 } // namespace Vespra
