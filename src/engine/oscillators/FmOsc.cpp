@@ -2,6 +2,7 @@
 
 #include "../Pitch.h"
 #include "../filters/Dispatch.h"
+#include "../filters/Float4.h"
 #include "../sampler/SampleData.h"
 #include "FastSine.h"
 #include "Oversampling.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 namespace Vespra
@@ -197,16 +199,106 @@ void FmOsc::advancePhases (int n) noexcept
     std::copy (std::begin (current), std::end (current), phase);
 }
 
+void FmOsc::advancePhasesOnce (int n) noexcept
+{
+    if (!advancedAhead)
+        advancePhases (n);
+    advancedAhead = false;
+}
+
+namespace
+{
+    constexpr int maxChains = 3 * FmOsc::maxTogether; // one per operator
+
+    /** Every chain's phases over n samples, as Phase::wrap steps them where
+        phase and increment lie within a cycle: their sum stays below 2, and
+        x - 0 is x. */
+    struct PhaseChains
+    {
+#if defined(__GNUC__)
+        using Double4 = double __attribute__ ((vector_size (32)));
+        static constexpr int vectors = maxChains / 4;
+
+        static VESPRA_LANES_INLINE void run (double* phases, const double* incs, float (*cycles)[maxChains], int n) noexcept
+        {
+            Double4 current[vectors], step[vectors];
+            std::memcpy (current, phases, sizeof (current));
+            std::memcpy (step, incs, sizeof (step));
+            const Double4 one{ 1.0, 1.0, 1.0, 1.0 }, zero{};
+            for (int i = 0; i < n; ++i)
+                for (int v = 0; v < vectors; ++v)
+                {
+                    const Double4 x = current[v] + step[v];
+                    current[v] = x - (x >= one ? one : zero);
+                    const Float4 single = __builtin_convertvector (current[v], Float4);
+                    std::memcpy (cycles[i] + 4 * v, &single, sizeof (single));
+                }
+            std::memcpy (phases, current, sizeof (current));
+        }
+#else
+        static void run (double* phases, const double* incs, float (*cycles)[maxChains], int n) noexcept
+        {
+            for (int i = 0; i < n; ++i)
+                for (int c = 0; c < maxChains; ++c)
+                {
+                    const double x = phases[c] + incs[c];
+                    phases[c] = x - (x >= 1.0 ? 1.0 : 0.0);
+                    cycles[i][c] = (float) phases[c];
+                }
+        }
+#endif
+    };
+
+    bool withinACycle (double x) noexcept
+    {
+        return x >= 0.0 && x < 1.0;
+    }
+} // namespace
+
+void FmOsc::advanceTogether (FmOsc* const* oscillators, int count, int n) noexcept
+{
+    double phases[maxChains]{}, incs[maxChains]{};
+    bool wrapsOnce = true;
+    for (int k = 0; k < count; ++k)
+        for (int op = 0; op < 3; ++op)
+        {
+            phases[3 * k + op] = oscillators[k]->phase[op];
+            incs[3 * k + op] = oscillators[k]->inc[op];
+            wrapsOnce = wrapsOnce && withinACycle (oscillators[k]->phase[op]) && withinACycle (oscillators[k]->inc[op]);
+        }
+
+    if (!wrapsOnce)
+    {
+        for (int k = 0; k < count; ++k)
+            oscillators[k]->advancePhases (n);
+    }
+    else
+    {
+        float cycles[maxSliceFrames][maxChains];
+        Dispatch::runWidest<PhaseChains> (phases, incs, cycles, n);
+        for (int k = 0; k < count; ++k)
+            for (int op = 0; op < 3; ++op)
+            {
+                FmOsc& osc = *oscillators[k];
+                osc.phase[op] = phases[3 * k + op];
+                for (int i = 0; i < n; ++i)
+                    osc.cycles[op][i] = cycles[i][3 * k + op];
+            }
+    }
+    for (int k = 0; k < count; ++k)
+        oscillators[k]->advancedAhead = true;
+}
+
 void FmOsc::runSilently (int n) noexcept
 {
-    advancePhases (n);
+    advancePhasesOnce (n);
     // The filters' memory no longer follows the phases: fill it anew when heard.
     factor = 1;
 }
 
 void FmOsc::runModulators (const float* sampleMono, int n) noexcept
 {
-    advancePhases (n);
+    advancePhasesOnce (n);
     // The oversampled chain works out its own modulators.
     if (factor > 1)
         return;

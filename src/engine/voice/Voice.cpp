@@ -1,6 +1,7 @@
 #include "Voice.h"
 
 #include "../Pitch.h"
+#include "../filters/Dispatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -197,54 +198,69 @@ void Voice::runOsc1 (SliceSignals& signals, int n) noexcept
         osc1.process (out, n);
 }
 
+/** The loop of mix: the signals after their envelopes into the buses, and
+    their magnitudes for the peaks (a NaN counts as 0; the sampler's right
+    side kept apart). */
+struct Voice::MixSlice
+{
+    static constexpr int sampleRightPeak = numEnvelopes;
+    using Magnitudes = float[numEnvelopes + 1][maxSliceFrames];
+
+    static VESPRA_LANES_INLINE void run (const SliceSignals* signals, const Settings* settings, float* busL, float* busR, Magnitudes* magnitudesOut, int n) noexcept
+    {
+        auto& magnitudes = *magnitudesOut;
+        const auto keepMagnitude = [&magnitudes] (int k, int i, float x)
+        {
+            const float magnitude = std::abs (x);
+            magnitudes[k][i] = magnitude > 0.0f ? magnitude : 0.0f;
+        };
+
+        const auto& e = signals->envelope;
+        const auto& x = signals->source;
+        const auto& send = settings->send;
+        for (int i = 0; i < n; ++i)
+        {
+            const float o1 = e[env1][i] * x[osc1Source][i];
+            const float o2 = e[env2][i] * x[osc2Source][i];
+            const float o3 = e[env3][i] * x[osc3Source][i];
+            const float sL = e[sampleEnv][i] * x[samplerSource][i];
+            const float sR = e[sampleEnv][i] * signals->sampleRight[i];
+
+            busL[i] += send[osc1Source][0] * o1 + send[osc2Source][0] * o2 + send[osc3Source][0] * o3 + send[samplerSource][0] * sL;
+            busR[i] += send[osc1Source][1] * o1 + send[osc2Source][1] * o2 + send[osc3Source][1] * o3 + send[samplerSource][1] * sR;
+
+            keepMagnitude (osc1Source, i, o1);
+            keepMagnitude (osc2Source, i, o2);
+            keepMagnitude (osc3Source, i, o3);
+            keepMagnitude (samplerSource, i, sL);
+            keepMagnitude (sampleRightPeak, i, sR);
+        }
+    }
+};
+
 void Voice::mix (const SliceSignals& signals, float* busL, float* busR, int n, const Settings& settings, std::array<float, numSources>& levels) const noexcept
 {
-    // The magnitudes of the signals after their envelopes, before the sends,
-    // for the peaks; a NaN counts as 0. The sampler's sides count as one.
-    constexpr int sampleRightPeak = numEnvelopes;
-    float magnitudes[numEnvelopes + 1][maxSliceFrames]{};
-    const auto keepMagnitude = [&magnitudes] (int k, int i, float x)
-    {
-        const float magnitude = std::abs (x);
-        magnitudes[k][i] = magnitude > 0.0f ? magnitude : 0.0f;
-    };
-
-    const auto& e = signals.envelope;
-    const auto& x = signals.source;
-    const auto& send = settings.send;
-    for (int i = 0; i < n; ++i)
-    {
-        const float o1 = e[env1][i] * x[osc1Source][i];
-        const float o2 = e[env2][i] * x[osc2Source][i];
-        const float o3 = e[env3][i] * x[osc3Source][i];
-        const float sL = e[sampleEnv][i] * x[samplerSource][i];
-        const float sR = e[sampleEnv][i] * signals.sampleRight[i];
-
-        busL[i] += send[osc1Source][0] * o1 + send[osc2Source][0] * o2 + send[osc3Source][0] * o3 + send[samplerSource][0] * sL;
-        busR[i] += send[osc1Source][1] * o1 + send[osc2Source][1] * o2 + send[osc3Source][1] * o3 + send[samplerSource][1] * sR;
-
-        keepMagnitude (osc1Source, i, o1);
-        keepMagnitude (osc2Source, i, o2);
-        keepMagnitude (osc3Source, i, o3);
-        keepMagnitude (samplerSource, i, sL);
-        keepMagnitude (sampleRightPeak, i, sR);
-    }
+    MixSlice::Magnitudes magnitudes{};
+    Dispatch::runWidest<MixSlice> (&signals, &settings, busL, busR, &magnitudes, n);
 
     keepLargerHalves<maxSliceFrames / 2> (magnitudes);
 
     for (int k = 0; k < numEnvelopes; ++k)
         levels[(size_t) k] = std::max (levels[(size_t) k], magnitudes[k][0]);
-    levels[(size_t) samplerSource] = std::max (levels[(size_t) samplerSource], magnitudes[sampleRightPeak][0]);
+    levels[(size_t) samplerSource] = std::max (levels[(size_t) samplerSource], magnitudes[MixSlice::sampleRightPeak][0]);
 }
 
-float* Voice::renderAllButNoiseTones (int n, const Settings& settings) noexcept
+void Voice::beginSlice (int n, const Settings& settings) noexcept
 {
     setUpSlice (settings, n);
+    runEnvelopes (sliceSignals, n);
+}
 
+float* Voice::renderSources (int n, const Settings& settings) noexcept
+{
     // Sample by sample the order is envelopes, sampler frame, Osc 1, Osc 2,
     // Osc 3, mix; only the sampler and Osc 2 depend on each other, so the
     // others run a slice at a time.
-    runEnvelopes (sliceSignals, n);
     runSamplerAndFm (sliceSignals, settings, n);
     runOsc1 (sliceSignals, n);
     return sliceSignals.source[osc3Source];
@@ -264,7 +280,8 @@ void Voice::render (float* busL, float* busR, int n, const Settings& settings, s
     if (!active)
         return;
 
-    osc3.process (renderAllButNoiseTones (n, settings), n);
+    beginSlice (n, settings);
+    osc3.process (renderSources (n, settings), n);
     finishSlice (busL, busR, n, settings, levels);
 }
 } // namespace Vespra
