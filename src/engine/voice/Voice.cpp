@@ -208,7 +208,10 @@ struct Voice::MixSlice
 
     static VESPRA_LANES_INLINE void run (const SliceSignals* signals, const Settings* settings, float* busL, float* busR, Magnitudes* magnitudesOut, int n) noexcept
     {
-        auto& magnitudes = *magnitudesOut;
+        // Into locals first, which nothing else can touch, so that the loop
+        // vectorises; the buses may be one and the same.
+        Magnitudes magnitudes;
+        SliceBuffer left, right;
         const auto keepMagnitude = [&magnitudes] (int k, int i, float x)
         {
             const float magnitude = std::abs (x);
@@ -217,7 +220,8 @@ struct Voice::MixSlice
 
         const auto& e = signals->envelope;
         const auto& x = signals->source;
-        const auto& send = settings->send;
+        float send[numSources][2];
+        std::memcpy (send, settings->send, sizeof (send));
         for (int i = 0; i < n; ++i)
         {
             const float o1 = e[env1][i] * x[osc1Source][i];
@@ -226,8 +230,8 @@ struct Voice::MixSlice
             const float sL = e[sampleEnv][i] * x[samplerSource][i];
             const float sR = e[sampleEnv][i] * signals->sampleRight[i];
 
-            busL[i] += send[osc1Source][0] * o1 + send[osc2Source][0] * o2 + send[osc3Source][0] * o3 + send[samplerSource][0] * sL;
-            busR[i] += send[osc1Source][1] * o1 + send[osc2Source][1] * o2 + send[osc3Source][1] * o3 + send[samplerSource][1] * sR;
+            left[i] = send[osc1Source][0] * o1 + send[osc2Source][0] * o2 + send[osc3Source][0] * o3 + send[samplerSource][0] * sL;
+            right[i] = send[osc1Source][1] * o1 + send[osc2Source][1] * o2 + send[osc3Source][1] * o3 + send[samplerSource][1] * sR;
 
             keepMagnitude (osc1Source, i, o1);
             keepMagnitude (osc2Source, i, o2);
@@ -235,6 +239,12 @@ struct Voice::MixSlice
             keepMagnitude (samplerSource, i, sL);
             keepMagnitude (sampleRightPeak, i, sR);
         }
+        for (int i = 0; i < n; ++i)
+            busL[i] += left[i];
+        for (int i = 0; i < n; ++i)
+            busR[i] += right[i];
+        for (int k = 0; k <= sampleRightPeak; ++k)
+            std::copy (magnitudes[k], magnitudes[k] + n, (*magnitudesOut)[k]);
     }
 };
 
