@@ -4,7 +4,7 @@ on one pinned core, so that both meet the same load; prints the medians and
 how many times faster the candidate is.
 
     bench/against_baseline.py BASELINE/bench/VespraBench build/bench/VespraBench \
-        [--core 5] [--rounds 7] [--min-time 1.0]
+        [--core 5] [--rounds 7]
 
 BASELINE is a build of the tagged commit engine-speed-baseline, for example:
 
@@ -24,12 +24,11 @@ import subprocess
 CASES = [("idle", "BM_EngineVoices/0"), ("1 voice", "BM_EngineVoices/1"), ("8 voices", "BM_EngineVoices/8")]
 
 
-def run_once(binary, core, min_time):
+def run_once(binary, core):
     """One run of the three engine cases: {case: (µs per block, p99.9 µs)}."""
     command = ["taskset", "-c", str(core), binary,
                "--benchmark_filter=BM_EngineVoices/",
-               "--benchmark_format=json",
-               f"--benchmark_min_time={min_time}"]
+               "--benchmark_format=json"]
     report = json.loads(subprocess.run(command, check=True, capture_output=True, text=True).stdout)
     times = {}
     for entry in report["benchmarks"]:
@@ -45,7 +44,6 @@ def main():
     parser.add_argument("candidate")
     parser.add_argument("--core", type=int, default=5)
     parser.add_argument("--rounds", type=int, default=7)
-    parser.add_argument("--min-time", type=float, default=1.0)
     args = parser.parse_args()
 
     builds = {"baseline": args.baseline, "candidate": args.candidate}
@@ -54,7 +52,7 @@ def main():
         # Alternate which build goes first, so neither always meets the same moment.
         order = list(builds) if round_number % 2 == 0 else list(reversed(builds))
         for build in order:
-            for label, value in run_once(builds[build], args.core, args.min_time).items():
+            for label, value in run_once(builds[build], args.core).items():
                 samples[build][label].append(value)
         print(f"round {round_number + 1} of {args.rounds} done", flush=True)
 
