@@ -173,14 +173,24 @@ void Voice::runSamplerAndFm (SliceSignals& signals, const Settings& settings, in
     if (sampleIsCarrier)
         osc2.runModulators (nullptr, n);
 
-    for (int i = 0; i < n; ++i)
+    // A part that does not play gives silent frames (see nextFrame) and a
+    // carrier of 0: no need to ask frame by frame.
+    if (!sampler.hasSample || settings.sample == nullptr)
     {
-        const SampleFrame frame = sampler.nextFrame (settings, i);
-        signals.source[samplerSource][i] = frame.left;
-        signals.sampleRight[i] = frame.right;
-        signals.sampleMono[i] = frame.mono;
-        if (sampleIsCarrier)
-            signals.sampledCarrier[i] = osc2.sampledCarrier (settings, frame, sampler, i);
+        for (float* silent : { signals.source[samplerSource], signals.sampleRight, signals.sampleMono, signals.sampledCarrier })
+            std::fill (silent, silent + n, 0.0f);
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const SampleFrame frame = sampler.nextFrame (settings, i);
+            signals.source[samplerSource][i] = frame.left;
+            signals.sampleRight[i] = frame.right;
+            signals.sampleMono[i] = frame.mono;
+            if (sampleIsCarrier)
+                signals.sampledCarrier[i] = osc2.sampledCarrier (settings, frame, sampler, i);
+        }
     }
 
     float* out = signals.source[osc2Source];
