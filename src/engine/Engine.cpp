@@ -83,8 +83,34 @@ void Engine::clockPulse (int seq, const Settings& settings) noexcept
 
 void Engine::render (float* busL, float* busR, int n, const Settings& settings) noexcept
 {
+    static_assert (numVoices <= NoiseTones::maxTogether && numVoices <= FmOsc::maxTogether);
+    Voice* sounding[numVoices];
+    int count = 0;
     for (auto& voice : voices)
-        voice.render (busL, busR, n, settings, levels);
+        if (voice.active)
+            sounding[count++] = &voice;
+    if (count == 0)
+        return;
+
+    // The voices' serial chains (phases, filters) step side by side as the
+    // lanes of vectors; the rest runs voice by voice.
+    FmOsc* fm[numVoices];
+    NoiseTones* noiseTones[numVoices];
+    float* noiseToneOuts[numVoices];
+    for (int k = 0; k < count; ++k)
+    {
+        sounding[k]->beginSlice (n, settings);
+        fm[k] = &sounding[k]->osc2;
+        noiseTones[k] = &sounding[k]->osc3;
+    }
+    FmOsc::advanceTogether (fm, count, n);
+    for (int k = 0; k < count; ++k)
+        noiseToneOuts[k] = sounding[k]->renderSources (n, settings);
+    NoiseTones::processTogether (noiseTones, noiseToneOuts, count, n);
+
+    // In voice order, so that the buses add up as one voice after another.
+    for (int k = 0; k < count; ++k)
+        sounding[k]->finishSlice (busL, busR, n, settings, levels);
 }
 
 int Engine::numActiveVoices() const noexcept

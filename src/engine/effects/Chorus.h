@@ -32,6 +32,8 @@ public:
     void process (float* samples, int numSamples, const Settings& settings);
 
 private:
+    static constexpr int maxChunk = 64; // samples whose LFO values are worked out together
+
     std::vector<float> buffer;
     int writeIndex = 0;
     double sampleRate = 44100.0;

@@ -40,44 +40,60 @@ void Echo::Line::reset()
     fading = false;
 }
 
-float Echo::Line::process (float input, float targetDelay, float feedback, float smoothing, float fadeStep)
+void Echo::Line::process (const float* input, float* wet, int n, float targetDelay, float feedback, float smoothing, float fadeStep)
 {
-    if (currentDelay < 0.0f)
-        currentDelay = targetDelay;
+    // The state in locals, which the stores to the line cannot touch.
+    float* const line = buffer.data();
+    const int size = (int) buffer.size();
+    int write = writeIndex;
+    float delay = currentDelay, fadeGain = gain, sum = written;
+    bool isFading = fading;
 
-    if (!fading)
+    for (int i = 0; i < n; ++i)
     {
-        if (std::abs (targetDelay - currentDelay) > 0.03f * targetDelay)
+        if (delay < 0.0f)
+            delay = targetDelay;
+
+        if (!isFading)
         {
-            fading = true;
+            if (std::abs (targetDelay - delay) > 0.03f * targetDelay)
+            {
+                isFading = true;
+            }
+            else
+            {
+                fadeGain = std::min (1.0f, fadeGain + fadeStep);
+                delay = smoothing * (delay - targetDelay) + targetDelay;
+            }
         }
-        else
+
+        if (isFading)
         {
-            gain = std::min (1.0f, gain + fadeStep);
-            currentDelay = smoothing * (currentDelay - targetDelay) + targetDelay;
+            fadeGain -= fadeStep;
+            if (fadeGain <= 0.0f)
+            {
+                // Faded out at the old delay: start again on an empty line at the new one.
+                fadeGain = 0.0f;
+                delay = targetDelay;
+                std::fill (line, line + size, 0.0f);
+                isFading = false;
+            }
         }
+
+        const float out = readDelayLine (line, size, write, delay) * fadeGain;
+        const float next = input[i] + feedback * out;
+        line[write] = next;
+        sum += next;
+        if (++write == size)
+            write = 0;
+        wet[i] = out;
     }
 
-    if (fading)
-    {
-        gain -= fadeStep;
-        if (gain <= 0.0f)
-        {
-            // Faded out at the old delay: start again on an empty line at the new one.
-            gain = 0.0f;
-            currentDelay = targetDelay;
-            std::fill (buffer.begin(), buffer.end(), 0.0f);
-            fading = false;
-        }
-    }
-
-    const float out = readDelayLine (buffer, writeIndex, currentDelay) * gain;
-    const float next = input + feedback * out;
-    buffer[(size_t) writeIndex] = next;
-    written += next;
-    if (++writeIndex == (int) buffer.size())
-        writeIndex = 0;
-    return out;
+    writeIndex = write;
+    currentDelay = delay;
+    gain = fadeGain;
+    fading = isFading;
+    written = sum;
 }
 
 void Echo::Line::resetIfNotFinite()
@@ -117,19 +133,28 @@ void Echo::process (float* left, float* right, int numSamples, const Settings& s
     const float onSmoothing = std::exp (-1.0f / (0.01f * rate)); // 10 ms on/off
     const float fadeStep = 1.0f / (0.015f * rate); // 15 ms crossfade
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += maxChunk)
     {
-        onGain = (onGain - onTarget) * onSmoothing + onTarget;
+        const int count = std::min (maxChunk, numSamples - start);
+        float* const chunkL = left + start;
+        float* const chunkR = right + start;
 
         // The lines run whether the echo is on or off, so switching it back on
         // brings back the echoes of what was played meanwhile.
-        const float wetL = leftLine.process (left[i], targetL, feedbackL, smoothing, fadeStep);
-        const float wetR = rightLine.process (right[i], targetR, feedbackR, smoothing, fadeStep);
+        float wetL[maxChunk], wetR[maxChunk];
+        leftLine.process (chunkL, wetL, count, targetL, feedbackL, smoothing, fadeStep);
+        rightLine.process (chunkR, wetR, count, targetR, feedbackR, smoothing, fadeStep);
 
-        const float l = left[i] + wetL * amountL * onGain;
-        const float r = right[i] + wetR * amountR * onGain;
-        left[i] = l + width * r;
-        right[i] = r + width * l;
+        float gainOn = onGain;
+        for (int i = 0; i < count; ++i)
+        {
+            gainOn = (gainOn - onTarget) * onSmoothing + onTarget;
+            const float l = chunkL[i] + wetL[i] * amountL * gainOn;
+            const float r = chunkR[i] + wetR[i] * amountR * gainOn;
+            chunkL[i] = l + width * r;
+            chunkR[i] = r + width * l;
+        }
+        onGain = gainOn;
     }
 
     leftLine.resetIfNotFinite();

@@ -36,10 +36,10 @@ public:
         /** Empties the line and forgets its delay; the write position stays. */
         void reset();
 
-        /** One sample through the line; returns its wet output. targetDelay is
-            in samples, smoothing the glide coefficient, fadeStep the crossfade's
-            gain change per sample. */
-        float process (float input, float targetDelay, float feedback, float smoothing, float fadeStep);
+        /** n samples of input through the line, its output into wet. targetDelay
+            is in samples, smoothing the glide coefficient, fadeStep the
+            crossfade's gain change per sample. */
+        void process (const float* input, float* wet, int n, float targetDelay, float feedback, float smoothing, float fadeStep);
 
         /** Once per block: resets the line when a value written since the last
             call, its delay or its gain is not finite, so that nothing
@@ -66,6 +66,8 @@ public:
     void process (float* left, float* right, int numSamples, const Settings& settings, double tempo);
 
 private:
+    static constexpr int maxChunk = 64; // samples of both lines' output kept at once
+
     Line leftLine, rightLine;
     double sampleRate = 44100.0;
     float onGain = 1.0f; // glides toward the on switch; set once, never reset

@@ -39,9 +39,9 @@ struct Svf
 
     /** One sample with input x, coefficients c1..c3 (a1..a3) and states s1,
         s2 (ic1, ic2): of one filter with Value float, or of several lane by
-        lane with Value Float4. */
-    template <typename Value>
-    static Outputs<Value> processSample (float x, Value c1, Value c2, Value c3, Value& s1, Value& s2) noexcept
+        lane with Value Float4 or Float8 (and an input per lane or one for all). */
+    template <typename Value, typename Input>
+    static Outputs<Value> processSample (Input x, const Value& c1, const Value& c2, const Value& c3, Value& s1, Value& s2) noexcept
     {
         const Value t = x - s2;
         const Value band = c1 * s1 + c2 * t;

@@ -1,6 +1,8 @@
 #include "FmOsc.h"
 
 #include "../Pitch.h"
+#include "../filters/Dispatch.h"
+#include "../filters/Float4.h"
 #include "../sampler/SampleData.h"
 #include "FastSine.h"
 #include "Oversampling.h"
@@ -8,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 namespace Vespra
@@ -51,6 +54,26 @@ namespace
                 return f;
         return Downsampler::maxFactor;
     }
+
+    /** sin (2 pi phases[i]) into out, or with modulation, of
+        phases[i] + depth x modulation[i]. */
+    struct Sines
+    {
+        static VESPRA_LANES_INLINE void run (const float* phases, float* out, int n) noexcept
+        {
+            for (int i = 0; i < n; ++i)
+                out[i] = FastSine::sinOfCycles (phases[i]);
+        }
+    };
+
+    struct ModulatedSines
+    {
+        static VESPRA_LANES_INLINE void run (const float* phases, float depth, const float* modulation, float* out, int n) noexcept
+        {
+            for (int i = 0; i < n; ++i)
+                out[i] = FastSine::sinOfCycles (phases[i] + depth * modulation[i]);
+        }
+    };
 
     /** An operator this fast (cycles per sample), at or past the Nyquist
         frequency of eight times the rate, folds at any factor: what is heard
@@ -176,16 +199,106 @@ void FmOsc::advancePhases (int n) noexcept
     std::copy (std::begin (current), std::end (current), phase);
 }
 
+void FmOsc::advancePhasesOnce (int n) noexcept
+{
+    if (!advancedAhead)
+        advancePhases (n);
+    advancedAhead = false;
+}
+
+namespace
+{
+    constexpr int maxChains = 3 * FmOsc::maxTogether; // one per operator
+
+    /** Every chain's phases over n samples, as Phase::wrap steps them where
+        phase and increment lie within a cycle: their sum stays below 2, and
+        x - 0 is x. */
+    struct PhaseChains
+    {
+#if defined(__GNUC__)
+        using Double4 = double __attribute__ ((vector_size (32)));
+        static constexpr int vectors = maxChains / 4;
+
+        static VESPRA_LANES_INLINE void run (double* phases, const double* incs, float (*cycles)[maxChains], int n) noexcept
+        {
+            Double4 current[vectors], step[vectors];
+            std::memcpy (current, phases, sizeof (current));
+            std::memcpy (step, incs, sizeof (step));
+            const Double4 one{ 1.0, 1.0, 1.0, 1.0 }, zero{};
+            for (int i = 0; i < n; ++i)
+                for (int v = 0; v < vectors; ++v)
+                {
+                    const Double4 x = current[v] + step[v];
+                    current[v] = x - (x >= one ? one : zero);
+                    const Float4 single = __builtin_convertvector (current[v], Float4);
+                    std::memcpy (cycles[i] + 4 * v, &single, sizeof (single));
+                }
+            std::memcpy (phases, current, sizeof (current));
+        }
+#else
+        static void run (double* phases, const double* incs, float (*cycles)[maxChains], int n) noexcept
+        {
+            for (int i = 0; i < n; ++i)
+                for (int c = 0; c < maxChains; ++c)
+                {
+                    const double x = phases[c] + incs[c];
+                    phases[c] = x - (x >= 1.0 ? 1.0 : 0.0);
+                    cycles[i][c] = (float) phases[c];
+                }
+        }
+#endif
+    };
+
+    bool withinACycle (double x) noexcept
+    {
+        return x >= 0.0 && x < 1.0;
+    }
+} // namespace
+
+void FmOsc::advanceTogether (FmOsc* const* oscillators, int count, int n) noexcept
+{
+    double phases[maxChains]{}, incs[maxChains]{};
+    bool wrapsOnce = true;
+    for (int k = 0; k < count; ++k)
+        for (int op = 0; op < 3; ++op)
+        {
+            phases[3 * k + op] = oscillators[k]->phase[op];
+            incs[3 * k + op] = oscillators[k]->inc[op];
+            wrapsOnce = wrapsOnce && withinACycle (oscillators[k]->phase[op]) && withinACycle (oscillators[k]->inc[op]);
+        }
+
+    if (!wrapsOnce)
+    {
+        for (int k = 0; k < count; ++k)
+            oscillators[k]->advancePhases (n);
+    }
+    else
+    {
+        float cycles[maxSliceFrames][maxChains];
+        Dispatch::runWidest<PhaseChains> (phases, incs, cycles, n);
+        for (int k = 0; k < count; ++k)
+            for (int op = 0; op < 3; ++op)
+            {
+                FmOsc& osc = *oscillators[k];
+                osc.phase[op] = phases[3 * k + op];
+                for (int i = 0; i < n; ++i)
+                    osc.cycles[op][i] = cycles[i][3 * k + op];
+            }
+    }
+    for (int k = 0; k < count; ++k)
+        oscillators[k]->advancedAhead = true;
+}
+
 void FmOsc::runSilently (int n) noexcept
 {
-    advancePhases (n);
+    advancePhasesOnce (n);
     // The filters' memory no longer follows the phases: fill it anew when heard.
     factor = 1;
 }
 
 void FmOsc::runModulators (const float* sampleMono, int n) noexcept
 {
-    advancePhases (n);
+    advancePhasesOnce (n);
     // The oversampled chain works out its own modulators.
     if (factor > 1)
         return;
@@ -193,14 +306,12 @@ void FmOsc::runModulators (const float* sampleMono, int n) noexcept
     if (route == routeMod2)
         std::copy (sampleMono, sampleMono + n, mod2Out);
     else
-        for (int i = 0; i < n; ++i)
-            mod2Out[i] = FastSine::sinOfCycles (cycles[mod2][i]);
+        Dispatch::runWidest<Sines> (cycles[mod2], mod2Out, n);
 
     if (route == routeMod1)
         std::copy (sampleMono, sampleMono + n, mod1Out);
     else
-        for (int i = 0; i < n; ++i)
-            mod1Out[i] = FastSine::sinOfCycles (cycles[mod1][i] + depth * mod2Out[i]);
+        Dispatch::runWidest<ModulatedSines> (cycles[mod1], depth, mod2Out, mod1Out, n);
 }
 
 void FmOsc::renderOversampled (float* out, int n) noexcept
@@ -234,8 +345,7 @@ void FmOsc::runCarrier (float* out, const float* sampledCarriers, int n) noexcep
     if (route == routeCarrier)
         std::copy (sampledCarriers, sampledCarriers + n, carrierOut);
     else
-        for (int i = 0; i < n; ++i)
-            carrierOut[i] = FastSine::sinOfCycles (cycles[carrier][i] + depth * mod1Out[i]);
+        Dispatch::runWidest<ModulatedSines> (cycles[carrier], depth, mod1Out, carrierOut, n);
 
     if (hearModulators)
         for (int i = 0; i < n; ++i)

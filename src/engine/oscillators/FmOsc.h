@@ -79,8 +79,20 @@ public:
     /** How many times the rate this slice is worked out at: 1, 2, 4 or 8. */
     int oversampling() const noexcept { return factor; }
 
+    /** After setUp, for count (1 to maxTogether) oscillators: steps the
+        phases of this slice of n samples for all of them together, as their
+        runModulators or runSilently would, which then step them no further.
+        The same arithmetic: only the wrap is worked out without a branch,
+        where every phase and increment lies within a cycle. */
+    static void advanceTogether (FmOsc* const* oscillators, int count, int n) noexcept;
+    static constexpr int maxTogether = 8;
+
 private:
     void advancePhases (int n) noexcept;
+
+    /** Steps the phases unless advanceTogether has done so for this slice. */
+    void advancePhasesOnce (int n) noexcept;
+    bool advancedAhead = false;
 
     /** The factor for this slice's sidebands, given the last slice's. */
     int chooseOversampling() const noexcept;

@@ -1,6 +1,7 @@
 #include "HarmonicsOsc.h"
 
 #include "../Pitch.h"
+#include "../filters/Dispatch.h"
 #include "FastSine.h"
 #include "Oversampling.h"
 #include "Phase.h"
@@ -226,29 +227,39 @@ void HarmonicsOsc::bandLimitRestarts (float* out, int n) noexcept
     }
 }
 
+namespace
+{
+    struct HarmonicsSum
+    {
+        static VESPRA_LANES_INLINE void run (const float* amp, float norm, const float* cycles, float* out, int count) noexcept
+        {
+            // Copies in locals, which the compiler need not reload after each store to out.
+            float levels[HarmonicsOsc::numHarmonics];
+            std::copy (amp, amp + HarmonicsOsc::numHarmonics, levels);
+
+            for (int i = 0; i < count; ++i)
+            {
+                // The eight sines from one sine and cosine, by the Chebyshev recurrence.
+                const float twoCos = 2.0f * FastSine::cosOfCycles (cycles[i]);
+                float previous = 0.0f;
+                float current = FastSine::sinOfCycles (cycles[i]);
+                float sum = levels[0] * current;
+                for (int h = 1; h < HarmonicsOsc::numHarmonics; ++h)
+                {
+                    const float following = twoCos * current - previous;
+                    previous = current;
+                    current = following;
+                    sum += levels[h] * current;
+                }
+                out[i] = 5.0f * sum / norm;
+            }
+        }
+    };
+} // namespace
+
 void HarmonicsOsc::sumHarmonics (const float* cycles, float* out, int count) const noexcept
 {
-    // Copies in locals, which the compiler need not reload after each store to out.
-    float levels[numHarmonics];
-    std::copy (std::begin (amp), std::end (amp), levels);
-    const float norm = rootOfPower;
-
-    for (int i = 0; i < count; ++i)
-    {
-        // The eight sines from one sine and cosine, by the Chebyshev recurrence.
-        const float twoCos = 2.0f * FastSine::cosOfCycles (cycles[i]);
-        float previous = 0.0f;
-        float current = FastSine::sinOfCycles (cycles[i]);
-        float sum = levels[0] * current;
-        for (int h = 1; h < numHarmonics; ++h)
-        {
-            const float following = twoCos * current - previous;
-            previous = current;
-            current = following;
-            sum += levels[h] * current;
-        }
-        out[i] = 5.0f * sum / norm;
-    }
+    Dispatch::runWidest<HarmonicsSum> (amp, rootOfPower, cycles, out, count);
 }
 
 HarmonicsOsc::Phases HarmonicsOsc::phasesAfter (Phases from, double offset, Increments increments) noexcept

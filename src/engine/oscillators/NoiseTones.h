@@ -41,6 +41,16 @@ public:
         out: the sum of the three tones. */
     void process (float* out, int n) noexcept;
 
+    /** As process on each of count (1 to maxTogether) oscillators, into
+        outs[k] for oscillator k, with the same arithmetic: the voices' filters
+        step together as the lanes of vectors, since each sample's steps
+        depend on the last one's. */
+    static void processTogether (NoiseTones* const* oscillators, float* const* outs, int count, int n) noexcept;
+    static constexpr int maxTogether = 8;
+
+    /** n draws of the generator as white noise, -1 to 1. */
+    void drawWhiteNoise (float* white, int n) noexcept;
+
 private:
     /** What the filters' coefficients are worked out from. */
     struct SetUpInputs
@@ -54,9 +64,6 @@ private:
                    && std::equal (std::begin (tonePitch), std::end (tonePitch), std::begin (other.tonePitch));
         }
     };
-
-    /** n draws of the generator as white noise, -1 to 1. */
-    void drawWhiteNoise (float* white, int n) noexcept;
 
     SetUpInputs lastInputs;
 };

@@ -75,22 +75,16 @@ float Envelope::processSample() noexcept
 
 void Envelope::process (float* levels, int n) noexcept
 {
-    switch (state)
-    {
-        case Attack:
-        case Decay:
-        case Release:
-            for (int i = 0; i < n; ++i)
-                levels[i] = processSample();
-            return;
+    // The moving stages sample by sample on a copy, which the stores to
+    // levels cannot touch; once held (Sustain, Off) the level stays.
+    Envelope stepped = *this;
+    int i = 0;
+    for (; i < n && (stepped.state == Attack || stepped.state == Decay || stepped.state == Release); ++i)
+        levels[i] = stepped.processSample();
+    *this = stepped;
 
-        case Sustain:
-            level = sustain;
-            break;
-
-        default:
-            break;
-    }
-    std::fill (levels, levels + n, level);
+    if (state == Sustain)
+        level = sustain;
+    std::fill (levels + i, levels + n, level);
 }
 } // namespace Vespra

@@ -1,6 +1,7 @@
 #include "Voice.h"
 
 #include "../Pitch.h"
+#include "../filters/Dispatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -107,17 +108,6 @@ bool Voice::allEnvelopesOff() const noexcept
                         { return e.isOff(); });
 }
 
-/** One slice's signals, each source and envelope over the whole slice: the
-    per-sample work runs source by source, in loops that vectorise. */
-struct Voice::SliceSignals
-{
-    SliceBuffer envelope[numEnvelopes]; // outputs / 10: 0..1
-    SliceBuffer source[numSources]; // before their envelopes; the sampler's left side
-    SliceBuffer sampleRight;
-    SliceBuffer sampleMono;
-    SliceBuffer sampledCarrier; // the FM Carrier route's values
-};
-
 namespace
 {
     /** Every value is +0: the source that it scales is not heard. Bits ORed
@@ -183,14 +173,24 @@ void Voice::runSamplerAndFm (SliceSignals& signals, const Settings& settings, in
     if (sampleIsCarrier)
         osc2.runModulators (nullptr, n);
 
-    for (int i = 0; i < n; ++i)
+    // A part that does not play gives silent frames (see nextFrame) and a
+    // carrier of 0: no need to ask frame by frame.
+    if (!sampler.hasSample || settings.sample == nullptr)
     {
-        const SampleFrame frame = sampler.nextFrame (settings, i);
-        signals.source[samplerSource][i] = frame.left;
-        signals.sampleRight[i] = frame.right;
-        signals.sampleMono[i] = frame.mono;
-        if (sampleIsCarrier)
-            signals.sampledCarrier[i] = osc2.sampledCarrier (settings, frame, sampler, i);
+        for (float* silent : { signals.source[samplerSource], signals.sampleRight, signals.sampleMono, signals.sampledCarrier })
+            std::fill (silent, silent + n, 0.0f);
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const SampleFrame frame = sampler.nextFrame (settings, i);
+            signals.source[samplerSource][i] = frame.left;
+            signals.sampleRight[i] = frame.right;
+            signals.sampleMono[i] = frame.mono;
+            if (sampleIsCarrier)
+                signals.sampledCarrier[i] = osc2.sampledCarrier (settings, frame, sampler, i);
+        }
     }
 
     float* out = signals.source[osc2Source];
@@ -208,44 +208,91 @@ void Voice::runOsc1 (SliceSignals& signals, int n) noexcept
         osc1.process (out, n);
 }
 
+/** The loop of mix: the signals after their envelopes into the buses, and
+    their magnitudes for the peaks (a NaN counts as 0; the sampler's right
+    side kept apart). */
+struct Voice::MixSlice
+{
+    static constexpr int sampleRightPeak = numEnvelopes;
+    using Magnitudes = float[numEnvelopes + 1][maxSliceFrames];
+
+    static VESPRA_LANES_INLINE void run (const SliceSignals* signals, const Settings* settings, float* busL, float* busR, Magnitudes* magnitudesOut, int n) noexcept
+    {
+        // Into locals first, which nothing else can touch, so that the loop
+        // vectorises; the buses may be one and the same.
+        Magnitudes magnitudes;
+        SliceBuffer left, right;
+        const auto keepMagnitude = [&magnitudes] (int k, int i, float x)
+        {
+            const float magnitude = std::abs (x);
+            magnitudes[k][i] = magnitude > 0.0f ? magnitude : 0.0f;
+        };
+
+        const auto& e = signals->envelope;
+        const auto& x = signals->source;
+        float send[numSources][2];
+        std::memcpy (send, settings->send, sizeof (send));
+        for (int i = 0; i < n; ++i)
+        {
+            const float o1 = e[env1][i] * x[osc1Source][i];
+            const float o2 = e[env2][i] * x[osc2Source][i];
+            const float o3 = e[env3][i] * x[osc3Source][i];
+            const float sL = e[sampleEnv][i] * x[samplerSource][i];
+            const float sR = e[sampleEnv][i] * signals->sampleRight[i];
+
+            left[i] = send[osc1Source][0] * o1 + send[osc2Source][0] * o2 + send[osc3Source][0] * o3 + send[samplerSource][0] * sL;
+            right[i] = send[osc1Source][1] * o1 + send[osc2Source][1] * o2 + send[osc3Source][1] * o3 + send[samplerSource][1] * sR;
+
+            keepMagnitude (osc1Source, i, o1);
+            keepMagnitude (osc2Source, i, o2);
+            keepMagnitude (osc3Source, i, o3);
+            keepMagnitude (samplerSource, i, sL);
+            keepMagnitude (sampleRightPeak, i, sR);
+        }
+        for (int i = 0; i < n; ++i)
+            busL[i] += left[i];
+        for (int i = 0; i < n; ++i)
+            busR[i] += right[i];
+        for (int k = 0; k <= sampleRightPeak; ++k)
+            std::copy (magnitudes[k], magnitudes[k] + n, (*magnitudesOut)[k]);
+    }
+};
+
 void Voice::mix (const SliceSignals& signals, float* busL, float* busR, int n, const Settings& settings, std::array<float, numSources>& levels) const noexcept
 {
-    // The magnitudes of the signals after their envelopes, before the sends,
-    // for the peaks; a NaN counts as 0. The sampler's sides count as one.
-    constexpr int sampleRightPeak = numEnvelopes;
-    float magnitudes[numEnvelopes + 1][maxSliceFrames]{};
-    const auto keepMagnitude = [&magnitudes] (int k, int i, float x)
-    {
-        const float magnitude = std::abs (x);
-        magnitudes[k][i] = magnitude > 0.0f ? magnitude : 0.0f;
-    };
-
-    const auto& e = signals.envelope;
-    const auto& x = signals.source;
-    const auto& send = settings.send;
-    for (int i = 0; i < n; ++i)
-    {
-        const float o1 = e[env1][i] * x[osc1Source][i];
-        const float o2 = e[env2][i] * x[osc2Source][i];
-        const float o3 = e[env3][i] * x[osc3Source][i];
-        const float sL = e[sampleEnv][i] * x[samplerSource][i];
-        const float sR = e[sampleEnv][i] * signals.sampleRight[i];
-
-        busL[i] += send[osc1Source][0] * o1 + send[osc2Source][0] * o2 + send[osc3Source][0] * o3 + send[samplerSource][0] * sL;
-        busR[i] += send[osc1Source][1] * o1 + send[osc2Source][1] * o2 + send[osc3Source][1] * o3 + send[samplerSource][1] * sR;
-
-        keepMagnitude (osc1Source, i, o1);
-        keepMagnitude (osc2Source, i, o2);
-        keepMagnitude (osc3Source, i, o3);
-        keepMagnitude (samplerSource, i, sL);
-        keepMagnitude (sampleRightPeak, i, sR);
-    }
+    MixSlice::Magnitudes magnitudes{};
+    Dispatch::runWidest<MixSlice> (&signals, &settings, busL, busR, &magnitudes, n);
 
     keepLargerHalves<maxSliceFrames / 2> (magnitudes);
 
     for (int k = 0; k < numEnvelopes; ++k)
         levels[(size_t) k] = std::max (levels[(size_t) k], magnitudes[k][0]);
-    levels[(size_t) samplerSource] = std::max (levels[(size_t) samplerSource], magnitudes[sampleRightPeak][0]);
+    levels[(size_t) samplerSource] = std::max (levels[(size_t) samplerSource], magnitudes[MixSlice::sampleRightPeak][0]);
+}
+
+void Voice::beginSlice (int n, const Settings& settings) noexcept
+{
+    setUpSlice (settings, n);
+    runEnvelopes (sliceSignals, n);
+}
+
+float* Voice::renderSources (int n, const Settings& settings) noexcept
+{
+    // Sample by sample the order is envelopes, sampler frame, Osc 1, Osc 2,
+    // Osc 3, mix; only the sampler and Osc 2 depend on each other, so the
+    // others run a slice at a time.
+    runSamplerAndFm (sliceSignals, settings, n);
+    runOsc1 (sliceSignals, n);
+    return sliceSignals.source[osc3Source];
+}
+
+void Voice::finishSlice (float* busL, float* busR, int n, const Settings& settings, std::array<float, numSources>& levels) noexcept
+{
+    mix (sliceSignals, busL, busR, n, settings, levels);
+
+    time += n / sampleRate;
+    if (allEnvelopesOff())
+        stop();
 }
 
 void Voice::render (float* busL, float* busR, int n, const Settings& settings, std::array<float, numSources>& levels) noexcept
@@ -253,20 +300,8 @@ void Voice::render (float* busL, float* busR, int n, const Settings& settings, s
     if (!active)
         return;
 
-    setUpSlice (settings, n);
-
-    // Sample by sample the order is envelopes, sampler frame, Osc 1, Osc 2,
-    // Osc 3, mix; only the sampler and Osc 2 depend on each other, so the
-    // others run a slice at a time.
-    SliceSignals signals;
-    runEnvelopes (signals, n);
-    runSamplerAndFm (signals, settings, n);
-    runOsc1 (signals, n);
-    osc3.process (signals.source[osc3Source], n);
-    mix (signals, busL, busR, n, settings, levels);
-
-    time += n / sampleRate;
-    if (allEnvelopesOff())
-        stop();
+    beginSlice (n, settings);
+    osc3.process (renderSources (n, settings), n);
+    finishSlice (busL, busR, n, settings, levels);
 }
 } // namespace Vespra

@@ -83,10 +83,30 @@ struct Voice
         per-source peaks (index Source). An inactive voice returns at once. */
     void render (float* busL, float* busR, int n, const Settings& settings, std::array<float, numSources>& levels) noexcept;
 
+    /** render in three steps, between which the engine steps the Osc 2
+        phases and the Osc 3 of every sounding voice together: beginSlice sets
+        the slice up and runs the envelopes; renderSources renders all
+        sources but Osc 3 and returns where Osc 3's slice goes; finishSlice
+        mixes the slice into the buses. Only for an active voice. */
+    void beginSlice (int n, const Settings& settings) noexcept;
+    float* renderSources (int n, const Settings& settings) noexcept;
+    void finishSlice (float* busL, float* busR, int n, const Settings& settings, std::array<float, numSources>& levels) noexcept;
+
     float envelopeOutput (int e) const noexcept { return env[e].level * velScale[e]; }
 
 private:
-    struct SliceSignals;
+    /** One slice's signals, each source and envelope over the whole slice: the
+        per-sample work runs source by source, in loops that vectorise. */
+    struct SliceSignals
+    {
+        SliceBuffer envelope[numEnvelopes]; // outputs / 10: 0..1
+        SliceBuffer source[numSources]; // before their envelopes; the sampler's left side
+        SliceBuffer sampleRight;
+        SliceBuffer sampleMono;
+        SliceBuffer sampledCarrier; // the FM Carrier route's values
+    };
+    SliceSignals sliceSignals;
+    struct MixSlice;
 
     void glideSequencers (const Settings& settings) noexcept;
     void setUpSlice (const Settings& settings, int n) noexcept;

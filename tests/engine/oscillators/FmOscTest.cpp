@@ -414,3 +414,40 @@ TEST (FmOsc, OversamplesAsFarAsItGoesUnlessAnOperatorLiesBeyondEveryFactor)
     EXPECT_GT (noise.osc.inc[FmOsc::mod1], 4.0);
     EXPECT_EQ (noise.osc.oversampling(), 1);
 }
+
+TEST (FmOsc, PhasesSteppedTogetherPlayExactlyAsEachAlone)
+{
+    auto s = VespraTest::quietSettings (rate);
+    s.fmDepth = 4.0f;
+    s.fmType = 2;
+    // The last case takes one carrier past the rate, whose phase wraps more
+    // than once a sample.
+    for (const float topPitch : { 9.0f, 13.0f })
+    {
+        constexpr int count = FmOsc::maxTogether;
+        FmRig together[count]{ FmRig (s), FmRig (s), FmRig (s), FmRig (s), FmRig (s), FmRig (s), FmRig (s), FmRig (s) };
+        FmRig alone[count]{ FmRig (s), FmRig (s), FmRig (s), FmRig (s), FmRig (s), FmRig (s), FmRig (s), FmRig (s) };
+        FmOsc* lanes[count];
+        for (int k = 0; k < count; ++k)
+            lanes[k] = &together[k].osc;
+        for (int slice = 0; slice < 40; ++slice)
+        {
+            const int n = slice % 3 == 0 ? 5 : Vespra::maxSliceFrames;
+            for (int k = 0; k < count; ++k)
+            {
+                const float pitch = k == count - 1 ? topPitch : 2.0f + 0.7f * (float) k + 0.02f * (float) slice;
+                together[k].osc.setUp (s, pitch, 0.0f, rate);
+                alone[k].osc.setUp (s, pitch, 0.0f, rate);
+            }
+            FmOsc::advanceTogether (lanes, count, n);
+            for (int k = 0; k < count; ++k)
+            {
+                Vespra::SliceBuffer outTogether, outAlone;
+                together[k].runSlice (outTogether, n);
+                alone[k].runSlice (outAlone, n);
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ (outTogether[i], outAlone[i]) << "top pitch " << topPitch << ", voice " << k << ", slice " << slice;
+            }
+        }
+    }
+}

@@ -187,3 +187,40 @@ TEST (NoiseTones, ClearingTheFiltersKeepsTheGeneratorRunning)
         reference.next();
     EXPECT_EQ (osc.noise.nextFloat(), reference.next());
 }
+
+TEST (NoiseTones, VoicesSteppedTogetherPlayExactlyAsEachAlone)
+{
+    auto s = VespraTest::quietSettings (rate);
+    s.noiseCutoff = 8.0f;
+    for (const int count : { 2, 3, 4, 5, 8 })
+    {
+        NoiseTones together[NoiseTones::maxTogether], alone[NoiseTones::maxTogether];
+        NoiseTones* lanes[NoiseTones::maxTogether];
+        for (int k = 0; k < count; ++k)
+        {
+            together[k].prepare (k);
+            alone[k].prepare (k);
+            lanes[k] = &together[k];
+        }
+        for (int slice = 0; slice < 40; ++slice)
+        {
+            const int n = slice % 3 == 0 ? 7 : Vespra::maxSliceFrames;
+            float outTogether[NoiseTones::maxTogether][Vespra::maxSliceFrames], outAlone[Vespra::maxSliceFrames];
+            float* outs[NoiseTones::maxTogether];
+            for (int k = 0; k < count; ++k)
+            {
+                const float pitch = 3.0f + 0.5f * (float) k + 0.01f * (float) slice;
+                together[k].setUp (s, pitch, (float) rate);
+                alone[k].setUp (s, pitch, (float) rate);
+                outs[k] = outTogether[k];
+            }
+            NoiseTones::processTogether (lanes, outs, count, n);
+            for (int k = 0; k < count; ++k)
+            {
+                alone[k].process (outAlone, n);
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ (outTogether[k][i], outAlone[i]) << count << " voices, voice " << k << ", slice " << slice;
+            }
+        }
+    }
+}
