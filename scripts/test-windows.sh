@@ -18,6 +18,7 @@ windows=$root/build-windows/build
 artefacts=$windows/src/Vespra26_artefacts/Release
 exe="$artefacts/Standalone/Vespra 26.exe"
 module="$artefacts/VST3/Vespra 26.vst3/Contents/x86_64-win/Vespra 26.vst3"
+logs=$root/build-windows/logs # kept after the run: the test log, the host check's, Wine's
 results=()
 failures=0
 
@@ -50,8 +51,8 @@ trap 'exit 130' INT TERM
 
 export WINEPREFIX=$scratch/wine WINEDEBUG=-all WINEARCH=win64
 export WINEDLLOVERRIDES="mscoree,mshtml=" # no Mono or Gecko installers
-export XDG_RUNTIME_DIR=$scratch/run HOME=$scratch/home
-mkdir -p "$XDG_RUNTIME_DIR" "$HOME" && chmod 700 "$XDG_RUNTIME_DIR"
+export XDG_RUNTIME_DIR=$scratch/run
+mkdir -p "$XDG_RUNTIME_DIR" "$scratch/pulse-home" && chmod 700 "$XDG_RUNTIME_DIR"
 
 exec {displayfd}<> <(:)
 Xvfb -displayfd "$displayfd" -screen 0 1920x1080x24 -nolisten tcp > "$scratch/xvfb.log" 2>&1 &
@@ -61,7 +62,8 @@ export DISPLAY=:$display
 
 pulse_socket=$XDG_RUNTIME_DIR/pulse/native
 mkdir -p "$XDG_RUNTIME_DIR/pulse"
-pulseaudio --daemonize=no --exit-idle-time=-1 --disallow-exit -n \
+# Its own home too: the server keeps its state and cookie there.
+HOME=$scratch/pulse-home XDG_CONFIG_HOME=$scratch/pulse-home pulseaudio --daemonize=no --exit-idle-time=-1 --disallow-exit -n \
     -L "module-native-protocol-unix socket=$pulse_socket auth-anonymous=1" \
     -L "module-null-sink sink_name=silent rate=48000" \
     -L "module-always-sink" > "$scratch/pulse.log" 2>&1 &
@@ -73,7 +75,7 @@ pactl set-default-sink silent > /dev/null 2>&1
 # One server for every program, and Wine's own services started once by
 # wineboot with their output in its log: started by the first test program
 # instead, they would hold that program's output pipes open after it ends.
-wineserver -p
+wineserver -p > /dev/null 2>&1
 timed wineboot -i > "$scratch/wineboot.log" 2>&1
 record "Wine prefix made" $? "${elapsed} s"
 
@@ -112,13 +114,13 @@ check_no_avx() {
 check_no_avx; record "no object of ours compiled for AVX" $?
 
 # --- unit tests under Wine ------------------------------------------------
-timed ctest --test-dir "$windows" --parallel "$jobs" --output-on-failure --timeout 600 > "$scratch/ctest.log" 2>&1
+rm -rf "$logs" && mkdir -p "$logs"
+timed ctest --test-dir "$windows" --parallel "$jobs" --output-on-failure --timeout 600 > "$logs/ctest.log" 2>&1
 status=$?
-grep -E "tests passed|tests failed|Total Test time|\*\*\*Failed|\*\*\*Timeout|Not Run" "$scratch/ctest.log" | tail -25
-skipped=$(grep -c "\*\*\*Skipped\| Skipped " "$scratch/ctest.log")
-[ $status -eq 0 ] || sed -n '/The following tests FAILED/,$p' "$scratch/ctest.log"
-record "unit tests under Wine" $status "$(grep -E 'tests passed' "$scratch/ctest.log" | tail -1); $skipped skipped; ${elapsed} s"
-mkdir -p "$root/build-windows/logs" && cp "$scratch/ctest.log" "$root/build-windows/logs/ctest.log"
+grep -E "tests passed|tests failed|Total Test time|\*\*\*Failed|\*\*\*Timeout|Not Run" "$logs/ctest.log" | tail -25
+skipped=$(grep -c "\*\*\*Skipped" "$logs/ctest.log")
+[ $status -eq 0 ] || sed -n '/The following tests FAILED/,$p' "$logs/ctest.log"
+record "unit tests under Wine" $status "$(grep -E 'tests passed' "$logs/ctest.log" | tail -1); $skipped skipped; ${elapsed} s"
 
 # --- own VST3 host against the Linux VST3's render ------------------------
 vst3_check() {
@@ -128,16 +130,16 @@ vst3_check() {
     cmake --build build --parallel "$jobs" --target vespra-render Vespra26_VST3 > "$scratch/linux-build.log" 2>&1 \
         || { tail -20 "$scratch/linux-build.log"; return 1; }
     build/tools/vespra-render tests/windows/chord.txt --vst3 "build/src/Vespra26_artefacts/Release/VST3/Vespra 26.vst3" \
-        -o "$scratch/linux-chord.wav" || return 1
+        -o "$logs/linux-chord.wav" || return 1
     wine "$windows/tests/windows/vespra-vst3-host-check.exe" "$(winepath -w "$module")" "$(winepath -w tests/windows/chord.txt)" \
-        "$(winepath -w "$scratch/windows-chord.wav")" "$(winepath -w "$scratch/linux-chord.wav")"
+        "$(winepath -w "$logs/windows-chord.wav")" "$(winepath -w "$logs/linux-chord.wav")"
 }
-vst3_check > "$scratch/vst3.log" 2>&1; status=$?
-cat "$scratch/vst3.log" | grep -v "^\s*$" | tail -15
-record "own VST3 host: Windows module described and rendering as the Linux VST3" $status "$(sed -n 's/.*largest difference from [^:]*: \([0-9.e-]*\).*/largest difference \1/p' "$scratch/vst3.log")"
+vst3_check > "$logs/vst3.log" 2>&1; status=$?
+grep -v "^\s*$" "$logs/vst3.log" | tail -15
+record "own VST3 host: Windows module described and rendering as the Linux VST3" $status "$(sed -n 's/.*largest difference from [^:]*: \([0-9.e-]*\).*/largest difference \1/p' "$logs/vst3.log")"
 
 # --- the standalone with sound --------------------------------------------
-timed bash tests/windows/standalone_sound_check.sh "$exe" "$scratch/standalone" "$root/docs/windows-standalone.png"
+timed bash tests/windows/standalone_sound_check.sh "$exe" "$logs/standalone" "$root/docs/windows-standalone.png"
 record "standalone under Wine: a keyboard click sounds in the PulseAudio sink" $? "${elapsed} s"
 
 echo
