@@ -8,7 +8,8 @@
 #     renders a chord that matches the Linux VST3's render within 1e-4;
 #   - the standalone starts with Wine's PulseAudio driver on a private server
 #     whose sink is silent, a click on its on-screen keyboard sounds in the
-#     sink's monitor, and its window is kept as docs/windows-standalone.png.
+#     sink's monitor; a picture of its window is kept in build-windows/logs
+#     (docs/windows-standalone.png is one such picture).
 # Prints a summary; exits non-zero when any check failed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -115,12 +116,28 @@ check_no_avx; record "no object of ours compiled for AVX" $?
 
 # --- unit tests under Wine ------------------------------------------------
 rm -rf "$logs" && mkdir -p "$logs"
-timed ctest --test-dir "$windows" --parallel "$jobs" --output-on-failure --timeout 600 > "$logs/ctest.log" 2>&1
-status=$?
+unit_tests() {
+    ctest --test-dir "$windows" --parallel "$jobs" --output-on-failure --timeout 600 \
+        --output-junit "$logs/ctest.xml" > "$logs/ctest.log" 2>&1 && return 0
+    # Now and then (about one test in a thousand, under load) Wine's launcher
+    # fails within some 10 ms, before the test program prints its first line;
+    # only such tests run once more, and are named. Any other failure stands.
+    local silent
+    silent=$(python3 tests/windows/silent_failures.py "$logs/ctest.xml")
+    [ -n "$silent" ] && [ "$(grep -c . <<< "$silent")" -eq "$(sed -n '/The following tests FAILED/,$p' "$logs/ctest.log" | grep -cE '^\s+[0-9]+ - ')" ] \
+        || return 1
+    echo "run again, as their program printed nothing:" $silent
+    ctest --test-dir "$windows" --output-on-failure --timeout 600 \
+        -R "^($(sed 's/[][().*+?^$|\\/]/\\&/g' <<< "$silent" | paste -sd'|'))\$" > "$logs/ctest-again.log" 2>&1
+}
+timed unit_tests; status=$?
 grep -E "tests passed|tests failed|Total Test time|\*\*\*Failed|\*\*\*Timeout|Not Run" "$logs/ctest.log" | tail -25
+[ -f "$logs/ctest-again.log" ] && grep -E "Test +#|tests passed" "$logs/ctest-again.log"
 skipped=$(grep -c "\*\*\*Skipped" "$logs/ctest.log")
-[ $status -eq 0 ] || sed -n '/The following tests FAILED/,$p' "$logs/ctest.log"
-record "unit tests under Wine" $status "$(grep -E 'tests passed' "$logs/ctest.log" | tail -1); $skipped skipped; ${elapsed} s"
+[ $status -eq 0 ] || sed -n '/The following tests FAILED/,$p' "$logs/ctest.log" "$logs/ctest-again.log" 2>/dev/null
+again=""
+[ -f "$logs/ctest-again.log" ] && again="; run again: $(grep -c 'Test +#' "$logs/ctest-again.log")"
+record "unit tests under Wine" $status "$(grep -E 'tests passed' "$logs/ctest.log" | tail -1); $skipped skipped$again; ${elapsed} s"
 
 # --- own VST3 host against the Linux VST3's render ------------------------
 vst3_check() {
@@ -139,7 +156,7 @@ grep -v "^\s*$" "$logs/vst3.log" | tail -15
 record "own VST3 host: Windows module described and rendering as the Linux VST3" $status "$(sed -n 's/.*largest difference from [^:]*: \([0-9.e-]*\).*/largest difference \1/p' "$logs/vst3.log")"
 
 # --- the standalone with sound --------------------------------------------
-timed bash tests/windows/standalone_sound_check.sh "$exe" "$logs/standalone" "$root/docs/windows-standalone.png"
+timed bash tests/windows/standalone_sound_check.sh "$exe" "$logs/standalone" "$logs/windows-standalone.png"
 record "standalone under Wine: a keyboard click sounds in the PulseAudio sink" $? "${elapsed} s"
 
 echo
