@@ -1,3 +1,5 @@
+include(${CMAKE_CURRENT_LIST_DIR}/FrameworkPatch.cmake)
+
 # The VST3 plug-in is built with a patched copy of the framework's VST3 wrapper
 # (cmake/patches/juce_VST3_Wrapper.patch says what it changes). The copy is made
 # and patched at configure time; a patch that no longer applies stops the
@@ -10,27 +12,7 @@ function(vespra_use_patched_vst3_wrapper)
     set(work_dir "${CMAKE_CURRENT_BINARY_DIR}/patched_vst3_wrapper")
     set(patched "${work_dir}/juce_VST3_Wrapper.cpp")
 
-    find_program(PATCH_PROGRAM patch REQUIRED)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}" "${patch_file}")
-
-    # The framework ships the file with CRLF line ends; the patch is kept with LF.
-    file(READ "${original}" text)
-    string(REPLACE "\r\n" "\n" text "${text}")
-    file(WRITE "${work_dir}/attempt/juce_VST3_Wrapper.cpp" "${text}")
-
-    execute_process(
-        COMMAND "${PATCH_PROGRAM}" --batch --forward --fuzz=0 --no-backup-if-mismatch --reject-file=-
-                --input "${patch_file}" "${work_dir}/attempt/juce_VST3_Wrapper.cpp"
-        RESULT_VARIABLE result
-        OUTPUT_VARIABLE output
-        ERROR_VARIABLE output)
-    if(NOT result EQUAL 0)
-        message(FATAL_ERROR "${patch_file} does not apply to ${original}:\n${output}")
-    endif()
-
-    # Only a changed result touches the compiled copy, so a configure alone
-    # does not rebuild the plug-in.
-    file(COPY_FILE "${work_dir}/attempt/juce_VST3_Wrapper.cpp" "${patched}" ONLY_IF_DIFFERENT)
+    vespra_patch_framework_file("${original}" "${patch_file}" "${patched}")
 
     # The copy's relative includes ("../utility/...") resolve from the original folder.
     set_source_files_properties("${patched}" PROPERTIES INCLUDE_DIRECTORIES "${wrapper_dir}")

@@ -17,6 +17,9 @@ packages=(
 )
 if [ "${1:-}" = "--test" ]; then
     packages+=(xvfb xauth xdotool x11-apps imagemagick sox lame jackd2 clang libclang-rt-14-dev python3 python3-numpy)
+    # The Windows cross build and its checks under Wine (scripts/test-windows.sh).
+    packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+               dpkg-dev wine64 wine pulseaudio pulseaudio-utils)
 fi
 
 missing=()

@@ -22,9 +22,13 @@ void* tryAllocateAligned (std::size_t size, std::align_val_t alignment) noexcept
 {
     if (counting)
         ++allocationCount;
-    void* p = nullptr;
     const auto align = std::max (sizeof (void*), (std::size_t) alignment);
+#ifdef _WIN32
+    return _aligned_malloc (size == 0 ? 1 : size, align);
+#else
+    void* p = nullptr;
     return posix_memalign (&p, align, size == 0 ? 1 : size) == 0 ? p : nullptr;
+#endif
 }
 
 void* orThrow (void* p)
@@ -41,6 +45,20 @@ void release (void* p) noexcept
     if (counting)
         ++freeCount;
     std::free (p);
+}
+
+// Windows frees aligned blocks with a function of their own.
+void releaseAligned (void* p) noexcept
+{
+#ifdef _WIN32
+    if (p == nullptr)
+        return;
+    if (counting)
+        ++freeCount;
+    _aligned_free (p);
+#else
+    release (p);
+#endif
 }
 } // namespace
 
@@ -72,11 +90,11 @@ void operator delete (void* p) noexcept { release (p); }
 void operator delete[] (void* p) noexcept { release (p); }
 void operator delete (void* p, std::size_t) noexcept { release (p); }
 void operator delete[] (void* p, std::size_t) noexcept { release (p); }
-void operator delete (void* p, std::align_val_t) noexcept { release (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { release (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
+void operator delete (void* p, std::align_val_t) noexcept { releaseAligned (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { releaseAligned (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { releaseAligned (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { releaseAligned (p); }
 void operator delete (void* p, const std::nothrow_t&) noexcept { release (p); }
 void operator delete[] (void* p, const std::nothrow_t&) noexcept { release (p); }
-void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept { release (p); }
-void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept { release (p); }
+void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept { releaseAligned (p); }
+void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept { releaseAligned (p); }

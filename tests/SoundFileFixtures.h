@@ -7,14 +7,17 @@
 
 #include <csignal>
 #include <optional>
-#include <sys/resource.h>
 #include <vector>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 // Sound files and signals for the sample-file tests: test signals, files
 // written by the framework's own writers, hand-made WAV headers, and limits
 // that make reading or writing fail.
 namespace VespraTest
 {
+#ifndef _WIN32
 /** Lowers one of the process's resource limits while it lives. */
 class ScopedLimit
 {
@@ -56,6 +59,7 @@ private:
     decltype (SIG_IGN) previousHandler;
     std::optional<ScopedLimit> limit;
 };
+#endif
 
 /** One step of a 24-bit file, as read back into floats. */
 constexpr double oneLsb24 = 1.0 / 8388608.0;

@@ -20,7 +20,12 @@ protected:
 
     void SetUp() override
     {
+#ifdef _WIN32
+        // The framework's host on Windows is given the module file inside the bundle.
+        ASSERT_TRUE (bundle().existsAsFile()) << bundle().getFullPathName();
+#else
         ASSERT_TRUE (bundle().isDirectory()) << bundle().getFullPathName();
+#endif
         format.findAllTypesForFile (types, bundle().getFullPathName());
         ASSERT_EQ (types.size(), 1);
 

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 using namespace VespraTest;
 
@@ -243,6 +245,7 @@ constexpr bool sanitizerReservesAddressSpace = true;
 constexpr bool sanitizerReservesAddressSpace = false;
 #endif
 
+#ifndef _WIN32
 rlim_t addressSpaceInUse()
 {
     std::ifstream statm ("/proc/self/statm");
@@ -250,11 +253,15 @@ rlim_t addressSpaceInUse()
     statm >> pages;
     return pages * (rlim_t) sysconf (_SC_PAGESIZE);
 }
+#endif
 
 TEST (SampleFiles, ReportsALengthThatCannotBeAllocatedAsUnreadable)
 {
     if (sanitizerReservesAddressSpace)
         GTEST_SKIP() << "the sanitizer's shadow memory needs the address space";
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows limits a process's memory only through a job, which Wine accepts but does not enforce";
+#else
 
     // 60 s of 768 kHz stereo wants 368 MB; the process may have 64 MB more.
     ScratchFolder scratch;
@@ -267,6 +274,7 @@ TEST (SampleFiles, ReportsALengthThatCannotBeAllocatedAsUnreadable)
     }
     EXPECT_EQ (sample, nullptr);
     EXPECT_EQ (error, "Vespra can't read big.wav.");
+#endif
 }
 
 // Values above full scale stay (a float file may hold them) up to 2^16, far

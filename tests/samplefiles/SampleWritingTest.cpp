@@ -206,6 +206,9 @@ class SampleFilesFailedSave : public ::testing::TestWithParam<FailedSaveCase>
 // A disk that fills up: files cannot grow past 4 KB.
 TEST_P (SampleFilesFailedSave, ReportsTheFailureAndKeepsTheOldFile)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no per-process file size limit to stand for a full disk";
+#else
     ScratchFolder scratch;
     const auto file = scratch.file (GetParam().fileName);
     file.replaceWithText ("the previous take");
@@ -222,6 +225,7 @@ TEST_P (SampleFilesFailedSave, ReportsTheFailureAndKeepsTheOldFile)
     EXPECT_EQ (error, "Writing " + file.getFileName() + " failed.");
     EXPECT_EQ (bytesOf (file), before);
     EXPECT_EQ (scratch.contents(), juce::StringArray (file.getFileName()));
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P (PartWayAndAtClose,

@@ -5,12 +5,65 @@
 
 #include "HostStateFixture.h"
 
-#include <fcntl.h>
 #include <future>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace VespraTest;
+
+namespace
+{
+/** A pipe that a reader opening its path waits on until a writer comes: a
+    FIFO in the folder, or a named pipe on Windows. */
+class BlockingPipe
+{
+public:
+#ifdef _WIN32
+    explicit BlockingPipe (const juce::File&)
+        : path ("\\\\.\\pipe\\vespra-test-" + juce::String (GetCurrentProcessId())),
+          handle (CreateNamedPipeW (path.toWideCharPointer(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 0, 0, nullptr))
+    {
+    }
+
+    ~BlockingPipe() { CloseHandle (handle); }
+
+    bool made() const { return handle != INVALID_HANDLE_VALUE; }
+
+    /** Lets a reader that waits go on: the pipe's other end lets it go. */
+    void releaseReader() { DisconnectNamedPipe (handle); }
+#else
+    explicit BlockingPipe (const juce::File& folder)
+        : path (folder.getChildFile ("fifo.wav").getFullPathName()),
+          madeOk (mkfifo (path.toRawUTF8(), 0600) == 0)
+    {
+    }
+
+    bool made() const { return madeOk; }
+
+    /** Lets a reader that waits go on: a writer comes and goes. */
+    void releaseReader()
+    {
+        const int writer = open (path.toRawUTF8(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            close (writer);
+    }
+#endif
+
+    const juce::String path;
+
+private:
+#ifdef _WIN32
+    HANDLE handle;
+#else
+    bool madeOk;
+#endif
+};
+} // namespace
 
 // Hosts save and restore a project again and again: after its first trip
 // through 24-bit FLAC a sample must come back unchanged every time, loud
@@ -126,12 +179,12 @@ TEST_F (HostStateTest, AFailedFlacWriteLeavesNoFlacAttribute)
 
 TEST_F (HostStateTest, APathThatNamesNoRegularFileGivesNoSample)
 {
-    const auto fifo = scratch.folder.getChildFile ("fifo.wav");
-    ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    BlockingPipe fifo (scratch.folder);
+    ASSERT_TRUE (fifo.made()) << fifo.path;
     const auto directory = scratch.folder.getChildFile ("folder.wav");
     ASSERT_TRUE (directory.createDirectory());
 
-    for (const auto& path : { fifo.getFullPathName(), directory.getFullPathName(), scratch.folder.getChildFile ("missing.wav").getFullPathName(), juce::String ("relative/kept.wav"), juce::String ("/dev/zero") })
+    for (const auto& path : { fifo.path, directory.getFullPathName(), scratch.folder.getChildFile ("missing.wav").getFullPathName(), juce::String ("relative/kept.wav"), juce::String ("/dev/zero") })
     {
         target->setSample (sineSample (10));
         const auto withPath = edited (block, [&] (juce::XmlElement& root)
@@ -146,9 +199,7 @@ TEST_F (HostStateTest, APathThatNamesNoRegularFileGivesNoSample)
                                      { restore (*target, withPath); });
         if (restoring.wait_for (std::chrono::seconds (10)) != std::future_status::ready)
         {
-            const int writer = open (fifo.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
-            if (writer >= 0)
-                close (writer);
+            fifo.releaseReader();
             restoring.wait();
             ADD_FAILURE() << "restoring blocked on " << path;
         }

@@ -1,0 +1,27 @@
+include(${CMAKE_CURRENT_LIST_DIR}/FrameworkPatch.cmake)
+
+# On Windows the framework's GUI module is built with a patched copy of its
+# window code (cmake/patches/juce_gui_basics/windows-vblank.patch): where no
+# DXGI factory can be made, or an output cannot wait for vertical blank, the
+# original reads through a null pointer or never repaints; the copy paces
+# repaints at about 60 Hz instead. The module's unit is copied beside the
+# patched file, whose quoted include it then finds first.
+function(vespra_use_patched_gui_basics)
+    set(module_dir "${JUCE_MODULES_DIR}/juce_gui_basics")
+    set(work_dir "${CMAKE_CURRENT_BINARY_DIR}/patched_gui_basics")
+    set(unit "${work_dir}/juce_gui_basics.cpp")
+
+    vespra_patch_framework_file("${module_dir}/native/juce_win32_Windowing.cpp"
+        "${PROJECT_SOURCE_DIR}/cmake/patches/juce_gui_basics/windows-vblank.patch"
+        "${work_dir}/native/juce_win32_Windowing.cpp")
+    file(COPY_FILE "${module_dir}/juce_gui_basics.cpp" "${unit}" ONLY_IF_DIFFERENT)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${module_dir}/juce_gui_basics.cpp")
+    set_source_files_properties("${unit}" PROPERTIES INCLUDE_DIRECTORIES "${module_dir}")
+
+    get_target_property(sources juce_gui_basics INTERFACE_SOURCES)
+    list(TRANSFORM sources REPLACE ".*/juce_gui_basics/juce_gui_basics\\.cpp$" "${unit}")
+    if(NOT "${unit}" IN_LIST sources)
+        message(FATAL_ERROR "The framework's GUI module unit was not found among ${sources}")
+    endif()
+    set_target_properties(juce_gui_basics PROPERTIES INTERFACE_SOURCES "${sources}")
+endfunction()
