@@ -100,16 +100,24 @@ check_imports; record "only Windows system DLLs imported (objdump -p)" $?
 python3 tests/windows/check_version_resource.py "$exe" "$module"
 record "version resource: Dobrun, Vespra 26, 1.0.0" $?
 
+ymm_outside_dispatch() { # OBJECT: its instructions on ymm registers outside the dispatched AVX2 functions
+    x86_64-w64-mingw32-objdump -d --no-show-raw-insn "$1" 2>/dev/null |
+        awk '/^[0-9a-f]+ <.*>:$/ { wide = /Dispatch7runWide/ } /%ymm/ && !wide { n++ } END { print n + 0 }'
+}
+export -f ymm_outside_dispatch
+
 check_no_avx() {
-    # Our objects (the framework's included) neither are compiled with AVX
-    # options nor hold an instruction on ymm registers; FFTW's codelets, in its
-    # library, are chosen by FFTW at run time.
+    # Our objects (the framework's included) are not compiled with AVX options,
+    # and hold instructions on ymm registers only in the engine's few loops
+    # compiled for AVX2 one function at a time (Dispatch::runWide), which run
+    # only where the processor has AVX2; FFTW's codelets, in its library, are
+    # chosen by FFTW at run time.
     if grep -E -- '-m(avx|fma)|-march=(native|haswell|skylake|x86-64-v[34])' "$windows/build.ninja" > /dev/null; then
         echo "an AVX option in build.ninja"; return 1
     fi
     local found
-    found=$(find "$windows" -name '*.obj' -print0 | xargs -0 -n 16 -P "$jobs" x86_64-w64-mingw32-objdump -d --no-show-raw-insn 2>/dev/null | grep -c '%ymm')
-    echo "instructions on ymm registers in our objects: $found"
+    found=$(find "$windows" -name '*.obj' -print0 | xargs -0 -n 1 -P "$jobs" bash -c 'ymm_outside_dispatch "$0"' | awk '{ n += $1 } END { print n + 0 }')
+    echo "instructions on ymm registers outside the dispatched AVX2 functions: $found"
     [ "$found" -eq 0 ]
 }
 check_no_avx; record "no object of ours compiled for AVX" $?
