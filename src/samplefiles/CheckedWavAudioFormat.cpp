@@ -1,22 +1,11 @@
 #include "CheckedWavAudioFormat.h"
 
-#include <cstring>
-
 namespace Vespra
 {
 namespace
 {
-    /** False on a short read: the end, or a stream that can't be read (a
-        folder opens, and every read of it fails). */
-    bool readExactly (juce::InputStream& stream, char* destination, int bytes)
-    {
-        return stream.read (destination, bytes) == bytes;
-    }
-
-    bool isChunk (const char* bytes, const char* name)
-    {
-        return std::memcmp (bytes, name, 4) == 0;
-    }
+    using ChunkHeaders::isChunk;
+    using ChunkHeaders::readExactly;
 
     /** Walks the chunks from the stream's position; false at a format chunk
         that declares more channels than the limit. Every step reads an 8-byte
@@ -46,28 +35,6 @@ namespace
 
 bool CheckedWavAudioFormat::hasPlausibleChannelCount (juce::InputStream& stream)
 {
-    const auto start = stream.getPosition();
-    const bool plausible = channelCountsWithin (stream, maxChannels);
-    stream.setPosition (start);
-    return plausible;
-}
-
-juce::AudioFormatReader* CheckedWavAudioFormat::createReaderFor (juce::InputStream* sourceStream, bool deleteStreamIfOpeningFails)
-{
-    if (sourceStream != nullptr && hasPlausibleChannelCount (*sourceStream))
-        return WavAudioFormat::createReaderFor (sourceStream, deleteStreamIfOpeningFails);
-
-    if (deleteStreamIfOpeningFails)
-        delete sourceStream;
-    return nullptr;
-}
-
-juce::MemoryMappedAudioFormatReader* CheckedWavAudioFormat::createMemoryMappedReader (juce::FileInputStream* fin)
-{
-    if (fin != nullptr && hasPlausibleChannelCount (*fin))
-        return WavAudioFormat::createMemoryMappedReader (fin);
-
-    delete fin; // as the framework's own does on any failure
-    return nullptr;
+    return ChunkHeaders::fromHereAndBack (stream, [&] { return channelCountsWithin (stream, maxChannels); });
 }
 } // namespace Vespra

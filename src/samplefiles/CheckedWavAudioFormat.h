@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "CheckedAudioFormat.h"
 
 namespace Vespra
 {
@@ -9,19 +9,18 @@ namespace Vespra
     channel-type enum, and a huge channel count takes it past the enum's
     range. A stream whose RIFF or RF64 header declares more than maxChannels
     channels in any format chunk is refused. Any thread but the audio thread. */
-class CheckedWavAudioFormat : public juce::WavAudioFormat
+class CheckedWavAudioFormat : public CheckedAudioFormat<juce::WavAudioFormat>
 {
 public:
     /** More channels than any sound file the program reads. */
     static constexpr int maxChannels = 64;
 
-    juce::AudioFormatReader* createReaderFor (juce::InputStream* sourceStream, bool deleteStreamIfOpeningFails) override;
-    using juce::WavAudioFormat::createMemoryMappedReader;
-    juce::MemoryMappedAudioFormatReader* createMemoryMappedReader (juce::FileInputStream* fin) override;
-
     /** False when a format chunk of the stream's RIFF or RF64 header declares
         more than maxChannels channels. Reads chunk headers only, and leaves
         the stream where it was. */
     static bool hasPlausibleChannelCount (juce::InputStream& stream);
+
+protected:
+    bool isPlausible (juce::InputStream& stream) const override { return hasPlausibleChannelCount (stream); }
 };
 } // namespace Vespra

@@ -23,7 +23,7 @@ juce::MemoryBlock formatChunk (int channels, int formatTag = 1, juce::uint32 cha
     out.writeShort ((short) formatTag);
     out.writeShort ((short) (juce::uint16) channels);
     out.writeInt (44100);
-    out.writeInt (44100 * 2 * channels);
+    out.writeInt ((int) (44100u * 2u * (juce::uint32) channels));
     out.writeShort ((short) (2 * channels));
     out.writeShort (16);
     if (formatTag == 0xfffe)
