@@ -8,3 +8,17 @@ if(VESPRA_FUZZ)
     endif()
     add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
+
+# The engine's signal processing compares numbers in every sample's loop:
+# tracing those comparisons would take most of a playing target's time and
+# guides no input, so its sources keep only the coverage counters.
+function(vespra_fuzz_engine_without_comparison_tracing)
+    get_target_property(sources Vespra26 SOURCES)
+    list(FILTER sources INCLUDE REGEX "^engine/")
+    list(TRANSFORM sources PREPEND "${PROJECT_SOURCE_DIR}/src/")
+    set_property(SOURCE ${sources} DIRECTORY "${PROJECT_SOURCE_DIR}/src"
+        APPEND PROPERTY COMPILE_OPTIONS -fno-sanitize-coverage=trace-cmp)
+endfunction()
+if(VESPRA_FUZZ)
+    cmake_language(DEFER CALL vespra_fuzz_engine_without_comparison_tracing)
+endif()

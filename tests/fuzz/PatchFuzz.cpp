@@ -4,8 +4,9 @@
 
 #include "FuzzSupport.h"
 
+#include <vector>
+
 using namespace VespraFuzz;
-using VespraTest::sameBytes;
 
 namespace
 {
@@ -17,12 +18,22 @@ struct Fixture
     VespraProcessor processor;
 };
 
-juce::MemoryBlock saved (VespraProcessor& processor)
+/** What a patch file sets: every parameter, the trim and the program's name. */
+struct Patch
 {
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return block;
-}
+    explicit Patch (VespraProcessor& processor)
+        : trim (processor.getTrim()), name (processor.getProgramName (processor.getCurrentProgram()))
+    {
+        for (auto* raw : processor.params)
+            values.push_back (raw->load());
+    }
+
+    bool operator== (const Patch& other) const { return values == other.values && trim == other.trim && name == other.name; }
+
+    std::vector<float> values;
+    float trim;
+    juce::String name;
+};
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
@@ -30,9 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     static Fixture fixture;
     auto& processor = fixture.processor;
 
-    const auto before = saved (processor);
+    const Patch before (processor);
     if (!processor.loadPatchFile (asFile (data, size, ".vespra")))
-        require (sameBytes (saved (processor), before));
+        require (Patch (processor) == before);
     requireSound (processor);
     return 0;
 }

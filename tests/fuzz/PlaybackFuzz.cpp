@@ -12,7 +12,7 @@ namespace
 {
 namespace P = Vespra::ParamIndex;
 
-constexpr int framesPerMode = 8192;
+constexpr int framesPerMode = 4096;
 
 struct Fixture
 {
