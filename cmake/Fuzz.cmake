@@ -9,12 +9,12 @@ if(VESPRA_FUZZ)
     add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
-# The engine's signal processing compares numbers in every sample's loop:
-# tracing those comparisons would take most of a playing target's time and
-# guides no input, so its sources keep only the coverage counters.
+# The engine's signal processing and the loudness analysis compare numbers in
+# every sample's loop: tracing those comparisons would take most of a target's
+# time and guides no input, so their sources keep only the coverage counters.
 function(vespra_fuzz_engine_without_comparison_tracing)
     get_target_property(sources Vespra26 SOURCES)
-    list(FILTER sources INCLUDE REGEX "^engine/")
+    list(FILTER sources INCLUDE REGEX "^(engine/|samplefiles/SampleLoudness)")
     list(TRANSFORM sources PREPEND "${PROJECT_SOURCE_DIR}/src/")
     set_property(SOURCE ${sources} DIRECTORY "${PROJECT_SOURCE_DIR}/src"
         APPEND PROPERTY COMPILE_OPTIONS -fno-sanitize-coverage=trace-cmp)

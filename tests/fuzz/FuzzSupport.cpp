@@ -40,8 +40,11 @@ void requireSound (VespraProcessor& processor)
 void requireWithin (const juce::AudioBuffer<float>& buffer, float limit)
 {
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        const auto* samples = buffer.getReadPointer (ch);
         for (int i = 0; i < buffer.getNumSamples(); ++i)
-            require (std::abs (buffer.getSample (ch, i)) <= limit);
+            require (std::abs (samples[i]) <= limit); // false for not-a-number too
+    }
 }
 
 void releaseRetiredSamples (VespraProcessor& processor)
