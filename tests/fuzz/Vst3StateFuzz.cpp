@@ -1,9 +1,10 @@
-// libFuzzer target: any bytes as the built VST3's component state, handed to
-// it through the framework's VST3 host, so through the patched wrapper. Input
-// that starts with '<' is taken as a whole host state (the framework host's
-// XML around the component's bytes), anything else as the component's bytes.
-// Every input leaves the plug-in's parameters finite and in range and a note
-// it then plays finite and within +-1.
+// libFuzzer target: any bytes as the built VST3's component state, so through
+// the patched wrapper. Input that starts with '<' is taken as a whole host
+// state (the framework host's XML around the component's bytes) and handed to
+// the framework's VST3 host; anything else is the component's bytes, handed to
+// the component itself as a host's stream. Every input leaves the host's view
+// of the parameters finite and in range and a note the plug-in then plays
+// finite and within +-1.
 
 #include "FuzzSupport.h"
 #include "HostedVespra.h"
@@ -20,16 +21,25 @@ struct Fixture
     {
         require (instance != nullptr);
         instance->prepareToPlay (44100.0, 512);
+        component = VespraTest::vst3ComponentOf (*instance);
+        require (component != nullptr);
     }
 
     juce::ScopedJuceInitialiser_GUI framework;
     std::unique_ptr<juce::AudioPluginInstance> instance = VespraTest::hostedVespra();
+    Steinberg::Vst::IComponent* component = nullptr;
 };
 
-juce::MemoryBlock hostState (const std::uint8_t* data, std::size_t size)
+void restore (Fixture& fixture, const std::uint8_t* data, std::size_t size)
 {
-    juce::MemoryBlock bytes (data, size);
-    return size > 0 && data[0] == '<' ? bytes : VespraTest::hostStateAround (bytes);
+    if (size > 0 && data[0] == '<')
+    {
+        fixture.instance->setStateInformation (data, (int) std::min<std::size_t> (size, 0x7fffffff));
+        return;
+    }
+    // Read only; it lives on this stack, so the references taken on it only count.
+    Steinberg::MemoryStream stream (const_cast<std::uint8_t*> (data), (Steinberg::TSize) size);
+    fixture.component->setState (&stream);
 }
 
 void requireParametersInRange (juce::AudioPluginInstance& instance)
@@ -56,8 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     static const auto midi = noteThenSilence();
     auto& instance = *fixture.instance;
 
-    const auto state = hostState (data, size);
-    instance.setStateInformation (state.getData(), (int) state.getSize());
+    restore (fixture, data, size);
     requireParametersInRange (instance);
     requireWithin (VespraTest::render (instance, midi, 1536), 1.0f);
     return 0;
