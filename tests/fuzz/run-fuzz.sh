@@ -35,6 +35,7 @@ dictionary() {
 }
 
 build="$root/$("$root/scripts/sanitized-build.sh" asan)" || exit 1
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0}"
 # libFuzzer puts the C++ library before the shared sanitizer runtime, which
 # must come first.
 asan_runtime="$(clang++ -print-file-name=libclang_rt.asan-x86_64.so)"
