@@ -47,6 +47,22 @@ void requireWithin (const juce::AudioBuffer<float>& buffer, float limit)
     }
 }
 
+Snapshot::Snapshot (VespraProcessor& processor)
+    : trim (processor.getTrim()),
+      program (processor.getCurrentProgram()),
+      programName (processor.getProgramName (program)),
+      sample (processor.currentSample())
+{
+    for (auto* raw : processor.params)
+        values.push_back (raw->load());
+}
+
+bool Snapshot::operator== (const Snapshot& other) const
+{
+    return values == other.values && trim == other.trim && program == other.program
+        && programName == other.programName && sample == other.sample;
+}
+
 void releaseRetiredSamples (VespraProcessor& processor)
 {
     for (int tick = 0; tick < 9; ++tick)

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // What the fuzz targets share. Every target keeps one framework and one
 // processor (or plug-in) for the whole run; each input only restores or loads.
@@ -30,6 +31,20 @@ void requireSound (VespraProcessor& processor);
 
 /** Every frame finite and within +-limit. */
 void requireWithin (const juce::AudioBuffer<float>& buffer, float limit);
+
+/** What a host state or a patch file may set: every parameter, the trim, the
+    current program and its name, and the sample. */
+struct Snapshot
+{
+    explicit Snapshot (VespraProcessor& processor);
+    bool operator== (const Snapshot& other) const;
+
+    std::vector<float> values;
+    float trim;
+    int program;
+    juce::String programName;
+    Vespra::SampleData::Ptr sample;
+};
 
 /** Frees replaced samples as the processor's timer would with no audio running. */
 void releaseRetiredSamples (VespraProcessor& processor);

@@ -4,8 +4,6 @@
 
 #include "FuzzSupport.h"
 
-#include <vector>
-
 using namespace VespraFuzz;
 
 namespace
@@ -17,23 +15,6 @@ struct Fixture
     juce::ScopedJuceInitialiser_GUI framework;
     VespraProcessor processor;
 };
-
-/** What a patch file sets: every parameter, the trim and the program's name. */
-struct Patch
-{
-    explicit Patch (VespraProcessor& processor)
-        : trim (processor.getTrim()), name (processor.getProgramName (processor.getCurrentProgram()))
-    {
-        for (auto* raw : processor.params)
-            values.push_back (raw->load());
-    }
-
-    bool operator== (const Patch& other) const { return values == other.values && trim == other.trim && name == other.name; }
-
-    std::vector<float> values;
-    float trim;
-    juce::String name;
-};
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
@@ -41,9 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     static Fixture fixture;
     auto& processor = fixture.processor;
 
-    const Patch before (processor);
+    const Snapshot before (processor);
     if (!processor.loadPatchFile (asFile (data, size, ".vespra")))
-        require (Patch (processor) == before);
+        require (Snapshot (processor) == before);
     requireSound (processor);
     return 0;
 }

@@ -1,6 +1,7 @@
 // libFuzzer target: any bytes as a host state. Every input must leave the
 // processor sound (parameters finite and in range, trim and program in range),
-// and what it then saves must restore to exactly the same state.
+// and after an input that changed it, what it then saves must restore to
+// exactly the same state.
 
 #include "FuzzSupport.h"
 
@@ -30,8 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     static Fixture fixture;
     auto& processor = fixture.processor;
 
+    const Snapshot before (processor);
     processor.setStateInformation (data, (int) std::min<std::size_t> (size, 0x7fffffff));
     requireSound (processor);
+    if (Snapshot (processor) == before)
+        return 0;
 
     const auto first = saved (processor);
     processor.setStateInformation (first.getData(), (int) first.getSize());
