@@ -1,15 +1,59 @@
 #include "AllocationCounter.h"
+#include "SanitizerBuild.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <new>
+
+#if VESPRA_SANITIZED_BUILD
+    #include <sanitizer/allocator_interface.h>
+#endif
 
 namespace
 {
 thread_local bool counting = false;
 thread_local int64_t allocationCount = 0;
 thread_local int64_t freeCount = 0;
+} // namespace
 
+namespace VespraTest
+{
+AllocationScope::AllocationScope() noexcept
+{
+    allocationCount = 0;
+    freeCount = 0;
+    counting = true;
+}
+
+AllocationScope::~AllocationScope() { counting = false; }
+
+int64_t AllocationScope::allocations() const noexcept { return allocationCount; }
+int64_t AllocationScope::frees() const noexcept { return freeCount; }
+} // namespace VespraTest
+
+#if VESPRA_SANITIZED_BUILD
+// A sanitizer's runtime owns the allocator and its own operator new: it tells
+// of every allocation and free through its hooks instead.
+namespace
+{
+void countAllocation (const volatile void*, std::size_t) noexcept
+{
+    if (counting)
+        ++allocationCount;
+}
+
+void countFree (const volatile void* p) noexcept
+{
+    if (counting && p != nullptr)
+        ++freeCount;
+}
+
+[[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (countAllocation, countFree);
+} // namespace
+#else
+// The test binary replaces the global operator new and delete.
+namespace
+{
 // Each counts the allocation and gives nullptr when there is no memory.
 void* tryAllocate (std::size_t size) noexcept
 {
@@ -62,21 +106,6 @@ void releaseAligned (void* p) noexcept
 }
 } // namespace
 
-namespace VespraTest
-{
-AllocationScope::AllocationScope() noexcept
-{
-    allocationCount = 0;
-    freeCount = 0;
-    counting = true;
-}
-
-AllocationScope::~AllocationScope() { counting = false; }
-
-int64_t AllocationScope::allocations() const noexcept { return allocationCount; }
-int64_t AllocationScope::frees() const noexcept { return freeCount; }
-} // namespace VespraTest
-
 void* operator new (std::size_t size) { return orThrow (tryAllocate (size)); }
 void* operator new[] (std::size_t size) { return orThrow (tryAllocate (size)); }
 void* operator new (std::size_t size, std::align_val_t a) { return orThrow (tryAllocateAligned (size, a)); }
@@ -98,3 +127,4 @@ void operator delete (void* p, const std::nothrow_t&) noexcept { release (p); }
 void operator delete[] (void* p, const std::nothrow_t&) noexcept { release (p); }
 void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept { releaseAligned (p); }
 void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept { releaseAligned (p); }
+#endif

@@ -5,8 +5,9 @@
 namespace VespraTest
 {
 /** Counts the heap allocations and frees made on the current thread while it
-    lives. The test binary replaces the global operator new and delete; they
-    count only on a thread inside such a scope, so other tests are unaffected. */
+    lives. The test binary replaces the global operator new and delete, or
+    under a sanitizer hooks into its allocator; they count only on a thread
+    inside such a scope, so other tests are unaffected. */
 class AllocationScope
 {
 public:

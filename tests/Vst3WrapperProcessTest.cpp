@@ -30,7 +30,9 @@ const Oversized oversizedBlocks[] = { { 64, 8192 }, { 100, 1000 }, { 1, 2048 } }
 // the play position at its own start, and each note must fall in its own piece.
 TEST_P (OversizedBlock, SoundsAsInBlocksOfThePreparedSize)
 {
-    const auto [prepared, frames] = GetParam();
+    // Plain names, not a structured binding: clang 14 cannot capture one.
+    const int prepared = GetParam().preparedFrames;
+    const int frames = GetParam().blockFrames;
     auto whole = hostedVespra();
     auto inBlocks = hostedVespra();
     ASSERT_NE (whole, nullptr);

@@ -2,6 +2,7 @@
 // readers, and the header checks that keep damaged or crafted files out.
 
 #include "../SampleFiles.h"
+#include "CheckedAiffAudioFormat.h"
 #include "CheckedWavAudioFormat.h"
 #include "Mpg123AudioFormat.h"
 
@@ -93,7 +94,7 @@ juce::AudioFormatManager& formats()
         Holder()
         {
             manager.registerFormat (new CheckedWavAudioFormat(), true);
-            manager.registerFormat (new juce::AiffAudioFormat(), false);
+            manager.registerFormat (new CheckedAiffAudioFormat(), false);
             manager.registerFormat (new juce::FlacAudioFormat(), false);
             manager.registerFormat (new juce::OggVorbisAudioFormat(), false);
 #if JUCE_MAC

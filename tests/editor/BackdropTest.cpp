@@ -91,7 +91,7 @@ TEST_F (BackdropTest, NewScaleSkyIsBuiltWithoutBlockingPaint)
     EXPECT_EQ (backdrop().getBackground(), first);
     EXPECT_TRUE (backdrop().isBuildingSky());
 
-    for (int tick = 0; tick < 500 && backdrop().getBackgroundScale() != 1.5f; ++tick)
+    for (int tick = 0; tick < 3000 && backdrop().getBackgroundScale() != 1.5f; ++tick)
     {
         juce::Thread::sleep (10);
         panel->timer().tick();

@@ -1,36 +1,84 @@
 #!/usr/bin/env bash
-# Fuzzes the host state: builds vespra_state_fuzz with clang, libFuzzer and the
-# address and undefined-behaviour sanitizers in build-fuzz/, then runs it over
-# the committed corpus for a bounded time. Exits non-zero on any crash, leak,
-# sanitizer report or broken invariant (the input that did it is kept in
-# build-fuzz/fuzz-findings/). Safe to run again.
+# Builds the fuzz targets (scripts/sanitized-build.sh asan: libFuzzer with the
+# address and undefined-behaviour sanitizers, in build-asan/) and runs them side
+# by side for a bounded time each. Each starts from its committed corpus,
+# tests/fuzz/corpus/<target>, plus the regression inputs of its door in
+# tests/data/regressions. Prints the inputs each ran per second. Exits non-zero
+# on any crash, hang, leak, sanitizer report or broken invariant; the input that
+# did it is kept in build-asan/fuzz-findings/<target>/. Safe to run again.
 #
-# Usage: tests/fuzz/run-fuzz.sh [seconds]   (default 60)
-# The corpus was written by the same build's vespra_state_corpus tests/fuzz/corpus,
-# plus inputs that once broke an invariant (kept as regression seeds).
-set -euo pipefail
+# Usage: tests/fuzz/run-fuzz.sh [seconds [target...]]   (default 60, all targets)
+set -uo pipefail
 
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-build="$root/build-fuzz"
 seconds="${1:-60}"
-jobs=$(( $(nproc) < 16 ? $(nproc) : 16 ))
+shift || true
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(state vst3 patch playback wav aiff flac ogg mp3)
 
-mkdir -p "$build"
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVESPRA_FUZZ=ON -DVESPRA_TESTS=OFF -DVESPRA_BENCH=OFF -DVESPRA_TOOLS=OFF > "$build/configure.log" 2>&1 \
-    || { cat "$build/configure.log"; exit 1; }
-cmake --build "$build" --target vespra_state_fuzz --parallel "$jobs"
+# The regression inputs that enter through each target's door.
+regressions() {
+    case "$1" in
+        vst3) echo "*.hoststate" ;;
+        patch) echo "*.vespra" ;;
+        wav | playback) echo "*.wav" ;;
+        mp3) echo "*.mp3" ;;
+    esac
+}
 
-# New inputs go to a scratch copy: the committed corpus stays as it is.
+# A dictionary of tokens, for the targets that read text.
+dictionary() {
+    case "$1" in
+        state) echo "-dict=$root/tests/fuzz/state.dict" ;;
+        patch) echo "-dict=$root/tests/fuzz/patch.dict" ;;
+    esac
+}
+
+build="$root/$("$root/scripts/sanitized-build.sh" asan)" || exit 1
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0}"
+# libFuzzer puts the C++ library before the shared sanitizer runtime, which
+# must come first.
+asan_runtime="$(clang++ -print-file-name=libclang_rt.asan-x86_64.so)"
+
+# New inputs go to scratch copies: the committed corpora stay as they are.
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-cp "$root/tests/fuzz/corpus/"* "$work/"
-findings="$build/fuzz-findings"
-mkdir -p "$findings"
+logs="$build/fuzz-logs"
+mkdir -p "$logs"
 
-echo "Fuzzing the host state for ${seconds} s"
-"$build/tests/fuzz/vespra_state_fuzz" "$work" \
-    -dict="$root/tests/fuzz/state.dict" \
-    -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 -max_len=65536 \
-    -artifact_prefix="$findings/" -print_final_stats=1
-echo "Host state fuzzing: no failure in ${seconds} s"
+echo "Fuzzing ${targets[*]} side by side, ${seconds} s each"
+declare -A pids
+for target in "${targets[@]}"; do
+    corpus="$work/$target"
+    findings="$build/fuzz-findings/$target"
+    mkdir -p "$corpus" "$findings"
+    cp "$root/tests/fuzz/corpus/$target/"* "$corpus/"
+    pattern="$(regressions "$target")"
+    if [ -n "$pattern" ]; then
+        cp "$root/tests/data/regressions/"$pattern "$corpus/"
+    fi
+    # shellcheck disable=SC2046 # the dictionary is one argument or none
+    LD_PRELOAD="$asan_runtime" "$build/tests/fuzz/vespra_${target}_fuzz" "$corpus" $(dictionary "$target") \
+        -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
+        -artifact_prefix="$findings/" -print_final_stats=1 > "$logs/$target.log" 2>&1 &
+    pids[$target]=$!
+done
+
+stat() { sed -n "s/^stat::$2: *//p" "$logs/$1.log"; }
+
+failed=()
+printf '%-10s %10s %10s  %s\n' target inputs inputs/s result
+for target in "${targets[@]}"; do
+    result=passed
+    if ! wait "${pids[$target]}"; then
+        result="FAILED (log $logs/$target.log)"
+        failed+=("$target")
+    fi
+    printf '%-10s %10s %10s  %s\n' "$target" "$(stat "$target" number_of_executed_units)" \
+        "$(stat "$target" average_exec_per_sec)" "$result"
+done
+for target in "${failed[@]}"; do
+    echo "--- $target ---"
+    tail -60 "$logs/$target.log"
+done
+[ ${#failed[@]} -eq 0 ]

@@ -23,7 +23,7 @@ juce::MemoryBlock formatChunk (int channels, int formatTag = 1, juce::uint32 cha
     out.writeShort ((short) formatTag);
     out.writeShort ((short) (juce::uint16) channels);
     out.writeInt (44100);
-    out.writeInt (44100 * 2 * channels);
+    out.writeInt ((int) (44100u * 2u * (juce::uint32) channels));
     out.writeShort ((short) (2 * channels));
     out.writeShort (16);
     if (formatTag == 0xfffe)
@@ -58,6 +58,14 @@ juce::MemoryBlock riff (const std::vector<Chunk>& chunks, const char* kind = "RI
 
 const juce::MemoryBlock someFrames (400, true);
 
+/** Bytes after the RIFF chunk's end that read as a chunk declaring 3 GB. */
+juce::MemoryBlock withTrailingBytes (juce::MemoryBlock block)
+{
+    const unsigned char trailing[] = { 'y', 0x1d, '>', 0xb8, 0xf3, 0xff, 0xbd, 0xb8 };
+    block.append (trailing, sizeof (trailing));
+    return block;
+}
+
 /** A stream that says when it is deleted. */
 struct WatchedStream : juce::MemoryInputStream
 {
@@ -68,7 +76,7 @@ struct WatchedStream : juce::MemoryInputStream
 };
 } // namespace
 
-TEST (CheckedWavAudioFormat, RefusesEveryHeaderThatDeclaresMoreThan64Channels)
+TEST (CheckedWavAudioFormat, RefusesMoreThan64ChannelsAndMetadataPastTheEnd)
 {
     const struct
     {
@@ -84,14 +92,17 @@ TEST (CheckedWavAudioFormat, RefusesEveryHeaderThatDeclaresMoreThan64Channels)
         { "in a second format chunk", riff ({ { "fmt ", formatChunk (2) }, { "fmt ", formatChunk (65535) }, { "data", someFrames } }), false },
         { "RF64", riff ({ { "ds64", juce::MemoryBlock (28, true) }, { "fmt ", formatChunk (200) }, { "data", someFrames } }, "RF64"), false },
         { "a chunk running past the end", riff ({ { "fmt ", formatChunk (2) }, { "data", someFrames, 1 << 30 } }), true },
-        { "a format chunk cut short", riff ({ { "fmt ", juce::MemoryBlock (2, true), 16 } }), true },
+        { "a format chunk cut short", riff ({ { "fmt ", juce::MemoryBlock (2, true), 16 } }), false },
+        { "a metadata chunk declaring 4 GB", riff ({ { "fmt ", formatChunk (2) }, { "bext", juce::MemoryBlock (20, true), 0xfffffff0LL }, { "data", someFrames } }), false },
+        { "a chunk after the RIFF chunk's end", withTrailingBytes (riff ({ { "fmt ", formatChunk (2) }, { "data", someFrames } })), true },
+        { "a chunk of odd length at the end", riff ({ { "fmt ", formatChunk (1) }, { "data", someFrames }, { "LIST", juce::MemoryBlock (5, true) } }), true },
         { "no WAV at all", juce::MemoryBlock ("just some words, no header", 26), true },
     };
 
     for (const auto& c : cases)
     {
         juce::MemoryInputStream stream (c.bytes, false);
-        EXPECT_EQ (CheckedWavAudioFormat::hasPlausibleChannelCount (stream), c.plausible) << c.what;
+        EXPECT_EQ (CheckedWavAudioFormat::hasPlausibleChunks (stream), c.plausible) << c.what;
         EXPECT_EQ (stream.getPosition(), 0) << c.what << ": the stream is left where it was";
 
         bool deleted = false;
@@ -114,7 +125,7 @@ TEST (CheckedWavAudioFormat, TheFileWithAHugeChannelCountIsRefusedBeforeTheFrame
 
     juce::FileInputStream stream (file);
     ASSERT_TRUE (stream.openedOk());
-    EXPECT_FALSE (CheckedWavAudioFormat::hasPlausibleChannelCount (stream));
+    EXPECT_FALSE (CheckedWavAudioFormat::hasPlausibleChunks (stream));
 
     CheckedWavAudioFormat format;
     EXPECT_EQ (std::unique_ptr<juce::MemoryMappedAudioFormatReader> (format.createMemoryMappedReader (file)), nullptr);

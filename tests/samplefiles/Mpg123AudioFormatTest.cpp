@@ -18,7 +18,7 @@ juce::File testData (const char* name)
 std::unique_ptr<juce::AudioFormatReader> readerFor (const juce::MemoryBlock& bytes)
 {
     Vespra::Mpg123AudioFormat format;
-    return std::unique_ptr<juce::AudioFormatReader> (format.createReaderFor (new juce::MemoryInputStream (bytes, true), true));
+    return std::unique_ptr<juce::AudioFormatReader> (format.createReaderFor (new juce::MemoryInputStream (bytes.getData(), bytes.getSize(), true), true));
 }
 
 juce::MemoryBlock bytesOf (const juce::File& file)

@@ -1,4 +1,5 @@
 #include "SampleFiles.h"
+#include "SanitizerBuild.h"
 #include "SignalMeasures.h"
 #include "SoundFileFixtures.h"
 
@@ -239,11 +240,7 @@ TEST (SampleFiles, BoundsAHugeDeclaredLengthToSixtySeconds)
     }
 }
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool sanitizerReservesAddressSpace = true;
-#else
-constexpr bool sanitizerReservesAddressSpace = false;
-#endif
+constexpr bool sanitizerReservesAddressSpace = VESPRA_SANITIZED_BUILD;
 
 #ifndef _WIN32
 rlim_t addressSpaceInUse()

@@ -1,4 +1,5 @@
 #include "state/StateBlock.h"
+#include "SameBytes.h"
 #include "StateBlocks.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@ namespace
 {
 using Vespra::StateBlock::decodeBase64;
 using VespraTest::framed;
+using VespraTest::sameBytes;
 
 std::unique_ptr<juce::XmlElement> readBlock (const juce::MemoryBlock& block)
 {
@@ -144,7 +146,7 @@ TEST (StateBlock, DecodesWhatTheFrameworkEncodes)
 
         juce::MemoryBlock decoded;
         ASSERT_TRUE (decodeBase64 (original.toBase64Encoding(), decoded)) << size;
-        EXPECT_EQ (decoded, original) << size;
+        EXPECT_TRUE (sameBytes (decoded, original)) << size;
     }
 }
 
