@@ -2,12 +2,14 @@
 # Runs every test: the unit tests built with clang under the address and
 # undefined-behaviour sanitizers (build-asan/), and under the thread sanitizer
 # (build-tsan/) all but the editor's pixel comparisons,
-# the fuzz targets for a bounded time each, and last the whole suite in build/.
+# the fuzz targets for a bounded time each, the whole suite in build/, and last
+# the Windows deliverables, cross-built and checked under Wine.
 # The editor tests need a display: without one, a virtual X server is started
 # for each run. The last line says whether everything passed.
 #
 # VESPRA_FUZZ_SECONDS (default 60) bounds each fuzz target; VESPRA_SANITIZERS=0
-# leaves out the sanitizer builds, their tests and the fuzzing.
+# leaves out the sanitizer builds, their tests and the fuzzing; VESPRA_WINDOWS=0
+# leaves out the Windows build and its checks.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
@@ -70,14 +72,24 @@ if [ "${VESPRA_SANITIZERS:-1}" != 0 ]; then
     fi
 fi
 
-stage "all tests (build/)" ctest_status ctest_in build
+# Its closing line is repeated at the end, after the Windows stage's output.
+linux_suite() { ctest_in build | tee build/ctest-output.log; }
+stage "all tests (build/)" ctest_status linux_suite
+
+windows_status=0
+if [ "${VESPRA_WINDOWS:-1}" != 0 ]; then
+    # After build/'s tests: its renderer and VST3 render the reference chord.
+    stage "Windows build and checks under Wine" windows_status scripts/test-windows.sh
+fi
 
 echo
 echo "sanitizer builds: $(describe "$build_status"); ASan+UBSan tests: $(describe "$asan_status");" \
-     "TSan tests: $(describe "$tsan_status"); fuzzing: $(describe "$fuzz_status")"
+     "TSan tests: $(describe "$tsan_status"); fuzzing: $(describe "$fuzz_status");" \
+     "Windows: $(describe "$windows_status")"
 echo "ctest: $(describe "$ctest_status")"
+grep -E 'tests passed, [0-9]+ tests failed out of' build/ctest-output.log | tail -n 1
 if [ "$ctest_status" -eq 0 ] && [ "$build_status" -eq 0 ] && [ "$asan_status" -eq 0 ] \
-    && [ "$tsan_status" -eq 0 ] && [ "$fuzz_status" -eq 0 ]; then
+    && [ "$tsan_status" -eq 0 ] && [ "$fuzz_status" -eq 0 ] && [ "$windows_status" -eq 0 ]; then
     echo "VESPRA TESTS: ALL PASSED"
     exit 0
 fi
