@@ -26,3 +26,15 @@ function(vespra_patch_framework_file original patch_file patched)
 
     file(COPY_FILE "${attempt}" "${patched}" ONLY_IF_DIFFERENT)
 endfunction()
+
+# Makes the framework's interface target compile ${replacement} in place of its
+# unit whose path matches ${unit_pattern}; stops the configure when the
+# framework no longer has that unit.
+function(vespra_replace_framework_unit target unit_pattern replacement)
+    get_target_property(sources ${target} INTERFACE_SOURCES)
+    list(TRANSFORM sources REPLACE "${unit_pattern}" "${replacement}")
+    if(NOT "${replacement}" IN_LIST sources)
+        message(FATAL_ERROR "The framework's unit ${unit_pattern} was not found among ${sources}")
+    endif()
+    set_target_properties(${target} PROPERTIES INTERFACE_SOURCES "${sources}")
+endfunction()

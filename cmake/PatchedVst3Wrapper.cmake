@@ -17,10 +17,5 @@ function(vespra_use_patched_vst3_wrapper)
     # The copy's relative includes ("../utility/...") resolve from the original folder.
     set_source_files_properties("${patched}" PROPERTIES INCLUDE_DIRECTORIES "${wrapper_dir}")
 
-    get_target_property(sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
-    list(TRANSFORM sources REPLACE ".*/juce_audio_plugin_client_VST3\\.cpp$" "${patched}")
-    if(NOT "${patched}" IN_LIST sources)
-        message(FATAL_ERROR "The framework's VST3 wrapper unit was not found among ${sources}")
-    endif()
-    set_target_properties(juce_audio_plugin_client_VST3 PROPERTIES INTERFACE_SOURCES "${sources}")
+    vespra_replace_framework_unit(juce_audio_plugin_client_VST3 ".*/juce_audio_plugin_client_VST3\\.cpp$" "${patched}")
 endfunction()
