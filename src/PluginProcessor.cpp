@@ -55,9 +55,10 @@ void VespraProcessor::prepareToPlay (double newSampleRate, int samplesPerBlock)
     busBuffer.setSize (2, scratchFrames);
     inputCopy.setSize (2, scratchFrames);
 
+    // Keep Length's shared priming is left to the timer: until it comes,
+    // notes prime in place, with the same output.
     engine.prepare (sampleRate);
     preparePriming();
-    refreshPriming();
     outputChain.prepare (sampleRate);
     recorder.prepare (sampleRate);
     clocks.reset();
@@ -374,6 +375,11 @@ Vespra::SampleData::Ptr VespraProcessor::currentSample() const
 int VespraProcessor::numRetiredSamples() const
 {
     return sampleHandOver.numRetiredSamples();
+}
+
+bool VespraProcessor::hasSharedPriming() const
+{
+    return sampleHandOver.currentPriming() != nullptr;
 }
 
 void VespraProcessor::timerCallback()

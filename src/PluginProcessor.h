@@ -77,6 +77,9 @@ public:
     /** Replaced samples not yet freed (for tests and diagnostics). */
     int numRetiredSamples() const;
 
+    /** Whether Keep Length's shared priming is ready (for tests and diagnostics). */
+    bool hasSharedPriming() const;
+
     /** The output level trim of the current patch. Any thread. */
     float getTrim() const noexcept { return trim.load(); }
 

@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "ParamIndex.h"
 
 #include "TrackedSample.h"
 
@@ -199,6 +200,20 @@ TEST (VespraProcessor, SetSamplePublishesAndRetiresTheOldOne)
     EXPECT_EQ (processor.currentSample(), nullptr);
     EXPECT_EQ (processor.numRetiredSamples(), 1);
     EXPECT_GT (first->getReferenceCount(), 1); // still held for the audio thread
+}
+
+TEST (VespraProcessor, TheTimerBuildsKeepLengthsPrimingForEachPreparedRate)
+{
+    VespraProcessor processor;
+    processor.setParameterValue (Vespra::ParamIndex::smpKeepLength, 1.0f);
+    processor.setSample (makeSample());
+    for (const double rate : { 48000.0, 96000.0 })
+    {
+        processor.prepareToPlay (rate, 64);
+        EXPECT_FALSE (processor.hasSharedPriming()) << "prepareToPlay leaves the build to the timer, at " << rate;
+        tick (processor);
+        EXPECT_TRUE (processor.hasSharedPriming()) << rate;
+    }
 }
 
 TEST (VespraProcessor, SettingTheCurrentSampleAgainRetiresOneReferenceAndKeepsIt)

@@ -27,14 +27,26 @@ float echoBars (int index) noexcept
 //==============================================================================
 void Echo::Line::prepare (double newSampleRate)
 {
-    buffer.assign ((size_t) std::max (4, (int) std::floor (2.0 * newSampleRate) + 8), 0.0f);
+    // A line of a new size comes zeroed; only one of the same size needs clearing.
+    const auto size = (size_t) std::max (4, (int) std::floor (2.0 * newSampleRate) + 8);
     writeIndex = 0;
-    reset();
+    if (buffer.size() == size)
+    {
+        reset();
+        return;
+    }
+    buffer.assign (size, 0.0f);
+    forgetDelay();
 }
 
 void Echo::Line::reset()
 {
     std::fill (buffer.begin(), buffer.end(), 0.0f);
+    forgetDelay();
+}
+
+void Echo::Line::forgetDelay()
+{
     currentDelay = -1.0f;
     gain = 1.0f;
     fading = false;

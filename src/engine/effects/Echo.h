@@ -47,6 +47,8 @@ public:
         void resetIfNotFinite();
 
     private:
+        void forgetDelay();
+
         std::vector<float> buffer;
         int writeIndex = 0;
         float currentDelay = -1.0f; // samples; -1: unset

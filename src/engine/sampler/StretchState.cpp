@@ -45,11 +45,12 @@ void StretchState::prepare (double sampleRate)
 
 void StretchState::warmUp() noexcept
 {
-    // One pass over silence touches every buffer and table of the stretcher
-    // before the first note needs them.
+    // One transform of silence touches every buffer and table of the
+    // stretcher before the first note needs them: a latency's frames and one
+    // more bring exactly one transform, wherever the interval phase puts it.
     stretcher.reset();
     stretcher.seek (inputs, inputLatency(), 1.0);
-    stretcher.process (inputs, outputLatency(), spares, outputLatency());
+    stretcher.process (inputs, 1, spares, 1);
     stretcher.reset();
 }
 
