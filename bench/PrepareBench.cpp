@@ -6,8 +6,8 @@
 // runs. Run on one core:
 //   taskset -c 2 build/bench/VespraBench --benchmark_filter=Prepare
 
-#include "PluginProcessor.h"
 #include "ParamIndex.h"
+#include "PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>

@@ -6,7 +6,7 @@
 #include <new>
 
 #if VESPRA_SANITIZED_BUILD
-    #include <sanitizer/allocator_interface.h>
+#include <sanitizer/allocator_interface.h>
 #endif
 
 namespace

@@ -23,7 +23,9 @@ namespace P = Vespra::ParamIndex;
 class AudioThread
 {
 public:
-    explicit AudioThread (VespraProcessor& p) : processor (p), thread ([this] { run(); }) {}
+    explicit AudioThread (VespraProcessor& p)
+        : processor (p), thread ([this]
+                                 { run(); }) {}
 
     ~AudioThread() { stop(); }
 
@@ -81,16 +83,24 @@ void messageThreadStep (VespraProcessor& processor, int step, const juce::Memory
 {
     switch (step % 5)
     {
-        case 0: processor.setStateInformation (state.getData(), (int) state.getSize()); break;
+        case 0:
+            processor.setStateInformation (state.getData(), (int) state.getSize());
+            break;
         case 1:
         {
             juce::MemoryBlock saved;
             processor.getStateInformation (saved);
             break;
         }
-        case 2: processor.setCurrentProgram (step % processor.getNumPrograms()); break;
-        case 3: processor.loadPatchFile (patch); break;
-        default: processor.setSample (makeSample (2000 + step, 44100.0, 50 + step % 100)); break;
+        case 2:
+            processor.setCurrentProgram (step % processor.getNumPrograms());
+            break;
+        case 3:
+            processor.loadPatchFile (patch);
+            break;
+        default:
+            processor.setSample (makeSample (2000 + step, 44100.0, 50 + step % 100));
+            break;
     }
     processor.setParameterValue (P::smpKeepLength, (float) ((step / 5) % 2));
     tick (processor);

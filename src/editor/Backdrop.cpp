@@ -132,7 +132,7 @@ void Backdrop::paintTwinkles (juce::Graphics& g) const
     {
         const auto& twinkle = twinkles[i];
         const float v = (float) shownSteps[i] / (float) twinkleSteps;
-        const PanelSprites::Key key { PanelSprites::twinkle, (float) i, (float) shownSteps[i], 0.0f, 0 };
+        const PanelSprites::Key key{ PanelSprites::twinkle, (float) i, (float) shownSteps[i], 0.0f, 0 };
         paintWithin (g, twinkleArea (twinkle), [&]
                      { twinkleSprites.draw (g, key, Space::starBounds (twinkle.pos, twinkle.size), 1.0f, [&] (juce::Graphics& sprite)
                                             { Space::drawStar (sprite, twinkle.pos, (0.4f * v + 0.6f) * twinkle.size, twinkle.colour, 0.75f * v + 0.25f, v > 0.85f); }); });

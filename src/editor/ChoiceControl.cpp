@@ -78,11 +78,11 @@ void ChoiceControl::showMenu()
     menu.setLookAndFeel (&getLookAndFeel());
     // The callback may come after the panel (and this control) has gone.
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
-                               [safeThis = juce::Component::SafePointer<ChoiceControl> (this)] (int result)
-                               {
-                                   if (safeThis != nullptr && result >= 1)
-                                       safeThis->choose (result - 1);
-                               });
+                        [safeThis = juce::Component::SafePointer<ChoiceControl> (this)] (int result)
+                        {
+                            if (safeThis != nullptr && result >= 1)
+                                safeThis->choose (result - 1);
+                        });
 }
 
 void ChoiceControl::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)

@@ -1,6 +1,8 @@
 #include "editor/StandaloneInput.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
+
+// Not self-contained: needs the modules above.
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
 namespace StandaloneInput

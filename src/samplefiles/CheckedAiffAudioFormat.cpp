@@ -45,6 +45,7 @@ namespace
 
 bool CheckedAiffAudioFormat::hasPlausibleChunks (juce::InputStream& stream)
 {
-    return ChunkHeaders::fromHereAndBack (stream, [&] { return chunksPlausible (stream); });
+    return ChunkHeaders::fromHereAndBack (stream, [&]
+                                          { return chunksPlausible (stream); });
 }
 } // namespace Vespra

@@ -42,6 +42,7 @@ namespace
 
 bool CheckedWavAudioFormat::hasPlausibleChunks (juce::InputStream& stream)
 {
-    return ChunkHeaders::fromHereAndBack (stream, [&] { return chunksPlausible (stream, maxChannels); });
+    return ChunkHeaders::fromHereAndBack (stream, [&]
+                                          { return chunksPlausible (stream, maxChannels); });
 }
 } // namespace Vespra

@@ -188,7 +188,6 @@ TEST_F (BackdropTest, PanelReturnsToItsFreshPictureAfterAChordDiesAway)
     const auto changed = differences (fresh, EditorTest::render (*panel));
     EXPECT_TRUE (covers (twinkles, changed));
 
-
     juce::Image window (juce::Image::RGB, 1200, 800, true);
     juce::Graphics g (window);
     g.reduceClipRegion (twinkles.getRectangle (0));

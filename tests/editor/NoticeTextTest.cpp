@@ -48,8 +48,7 @@ class LongPathTest : public ::testing::TestWithParam<LongPathCase>
 
 TEST (NoticeTextTest, TextThatFitsOrNamesNoPathStaysAsItIs)
 {
-    for (const auto& text : juce::StringArray { "Saved take.wav", "Vespra can't write to /tmp/take.wav.", "Vespra can't read take.wav.",
-                                     juce::String::repeatedString ("no path here ", 80) })
+    for (const auto& text : juce::StringArray{ "Saved take.wav", "Vespra can't write to /tmp/take.wav.", "Vespra can't read take.wav.", juce::String::repeatedString ("no path here ", 80) })
         EXPECT_EQ (fitted (text), text);
 }
 
@@ -67,7 +66,8 @@ TEST_P (LongPathTest, MiddleOfAPathGivesWayToTheFileName)
 }
 
 INSTANTIATE_TEST_SUITE_P (
-    Cases, LongPathTest,
+    Cases,
+    LongPathTest,
     ::testing::Values (
         LongPathCase{ "unix path", "Vespra can't write to ", folders ("/very/", "/", 12) + "take.wav", ".", "/very/", "/folder number 11/take.wav" },
         LongPathCase{ "windows path", "Vespra can't write to ", folders ("C:\\Users\\", "\\", 12) + "take.wav", ".", "C:\\Users\\", "\\take.wav" },

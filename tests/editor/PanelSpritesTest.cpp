@@ -51,11 +51,7 @@ TEST_P (PanelSpritesTest, CopiedGlowMatchesTheGradient)
     EXPECT_EQ (sprites.size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, PanelSpritesTest,
-                          ::testing::Values (GlowCase{ 1.0f, 200.0f, 150.0f, 100.0f, 0.35f },
-                                             GlowCase{ 1.5f, 201.5f, 150.25f, 95.0f, 0.2f },
-                                             GlowCase{ 1.0f, 30.5f, 40.0f, 22.0f, 1.0f },
-                                             GlowCase{ 2.0f, 120.0f, 80.0f, 60.0f, 1.5f }));
+INSTANTIATE_TEST_SUITE_P (Cases, PanelSpritesTest, ::testing::Values (GlowCase{ 1.0f, 200.0f, 150.0f, 100.0f, 0.35f }, GlowCase{ 1.5f, 201.5f, 150.25f, 95.0f, 0.2f }, GlowCase{ 1.0f, 30.5f, 40.0f, 22.0f, 1.0f }, GlowCase{ 2.0f, 120.0f, 80.0f, 60.0f, 1.5f }));
 
 TEST (PanelSpritesAlpha, TooFaintDrawsNothing)
 {

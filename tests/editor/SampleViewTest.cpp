@@ -2,8 +2,8 @@
 
 #include "ParamIndex.h"
 #include "editor/EditorTestSupport.h"
-#include "editor/TestPictures.h"
 #include "editor/PanelFixture.h"
+#include "editor/TestPictures.h"
 
 #include <gtest/gtest.h>
 

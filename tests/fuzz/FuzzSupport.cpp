@@ -48,10 +48,7 @@ void requireWithin (const juce::AudioBuffer<float>& buffer, float limit)
 }
 
 Snapshot::Snapshot (VespraProcessor& processor)
-    : trim (processor.getTrim()),
-      program (processor.getCurrentProgram()),
-      programName (processor.getProgramName (program)),
-      sample (processor.currentSample())
+    : trim (processor.getTrim()), program (processor.getCurrentProgram()), programName (processor.getProgramName (program)), sample (processor.currentSample())
 {
     for (auto* raw : processor.params)
         values.push_back (raw->load());
@@ -60,7 +57,7 @@ Snapshot::Snapshot (VespraProcessor& processor)
 bool Snapshot::operator== (const Snapshot& other) const
 {
     return values == other.values && trim == other.trim && program == other.program
-        && programName == other.programName && sample == other.sample;
+           && programName == other.programName && sample == other.sample;
 }
 
 void releaseRetiredSamples (VespraProcessor& processor)

@@ -25,8 +25,7 @@ class BlockingPipe
 public:
 #ifdef _WIN32
     explicit BlockingPipe (const juce::File&)
-        : path ("\\\\.\\pipe\\vespra-test-" + juce::String (GetCurrentProcessId())),
-          handle (CreateNamedPipeW (path.toWideCharPointer(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 0, 0, nullptr))
+        : path ("\\\\.\\pipe\\vespra-test-" + juce::String (GetCurrentProcessId())), handle (CreateNamedPipeW (path.toWideCharPointer(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 0, 0, nullptr))
     {
     }
 
@@ -38,8 +37,7 @@ public:
     void releaseReader() { DisconnectNamedPipe (handle); }
 #else
     explicit BlockingPipe (const juce::File& folder)
-        : path (folder.getChildFile ("fifo.wav").getFullPathName()),
-          madeOk (mkfifo (path.toRawUTF8(), 0600) == 0)
+        : path (folder.getChildFile ("fifo.wav").getFullPathName()), madeOk (mkfifo (path.toRawUTF8(), 0600) == 0)
     {
     }
 

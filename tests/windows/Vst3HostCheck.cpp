@@ -120,7 +120,8 @@ int main (int argc, char* argv[])
         return 2;
     }
     const juce::ScopedJuceInitialiser_GUI framework;
-    const auto argument = [&] (int i) { return i < argc ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[i]) : juce::File(); };
+    const auto argument = [&] (int i)
+    { return i < argc ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[i]) : juce::File(); };
     const auto module = argument (1);
 
     Checks checks;

@@ -9,8 +9,8 @@ namespace Vespra
     baseline's. VESPRA_LANES_INLINE marks the shared bodies that both
     versions inline. */
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
- #define VESPRA_AVX2 __attribute__ ((target ("avx2")))
- #define VESPRA_LANES_INLINE inline __attribute__ ((always_inline))
+#define VESPRA_AVX2 __attribute__ ((target ("avx2")))
+#define VESPRA_LANES_INLINE inline __attribute__ ((always_inline))
 namespace Dispatch
 {
     inline bool detectAvx2() noexcept
@@ -23,8 +23,8 @@ namespace Dispatch
     inline const bool hasAvx2 = detectAvx2();
 } // namespace Dispatch
 #else
- #define VESPRA_AVX2
- #define VESPRA_LANES_INLINE inline
+#define VESPRA_AVX2
+#define VESPRA_LANES_INLINE inline
 namespace Dispatch
 {
     constexpr bool hasAvx2 = false;

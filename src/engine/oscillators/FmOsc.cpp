@@ -230,7 +230,7 @@ namespace
                 {
                     const Double4 x = current[v] + step[v];
                     current[v] = x - (x >= one ? one : zero);
-                    const Float4 single = __builtin_convertvector (current[v], Float4);
+                    const Float4 single = __builtin_convertvector(current[v], Float4);
                     std::memcpy (cycles[i] + 4 * v, &single, sizeof (single));
                 }
             std::memcpy (phases, current, sizeof (current));

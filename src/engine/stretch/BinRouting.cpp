@@ -77,9 +77,7 @@ namespace
         const float aRe = amplitude.real(), aIm = amplitude.imag();
         for (int k = 0; k < length; ++k)
         {
-            const auto mixed = mixPair (in[2 * k] - aRe * shape[k], in[2 * k + 1] - aIm * shape[k],
-                                        in[2 * k + 2] - aRe * shape[k + 1], in[2 * k + 3] - aIm * shape[k + 1],
-                                        fraction, rotation.real(), rotation.imag(), gain);
+            const auto mixed = mixPair (in[2 * k] - aRe * shape[k], in[2 * k + 1] - aIm * shape[k], in[2 * k + 2] - aRe * shape[k + 1], in[2 * k + 3] - aIm * shape[k + 1], fraction, rotation.real(), rotation.imag(), gain);
             out[2 * k] += mixed.re + drawn.real() * draw[k];
             out[2 * k + 1] += mixed.im + drawn.imag() * draw[k];
         }

@@ -1,8 +1,8 @@
+#include "engine/sampler/SharedPriming.h"
 #include "AllocationCounter.h"
 #include "SamplerRig.h"
 #include "SignalMeasures.h"
 #include "engine/sampler/SampleRegion.h"
-#include "engine/sampler/SharedPriming.h"
 #include "engine/stretch/StretchSignals.h"
 
 #include <gtest/gtest.h>
