@@ -144,7 +144,7 @@ grep -E "tests passed|tests failed|Total Test time|\*\*\*Failed|\*\*\*Timeout|No
 skipped=$(grep -c "\*\*\*Skipped" "$logs/ctest.log")
 [ $status -eq 0 ] || sed -n '/The following tests FAILED/,$p' "$logs/ctest.log" "$logs/ctest-again.log" 2>/dev/null
 again=""
-[ -f "$logs/ctest-again.log" ] && again="; run again: $(grep -c 'Test +#' "$logs/ctest-again.log")"
+[ -f "$logs/ctest-again.log" ] && again="; run again: $(grep -cE 'Test +#' "$logs/ctest-again.log")"
 record "unit tests under Wine" $status "$(grep -E 'tests passed' "$logs/ctest.log" | tail -1); $skipped skipped$again; ${elapsed} s"
 
 # --- own VST3 host against the Linux VST3's render ------------------------
