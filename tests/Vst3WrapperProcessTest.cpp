@@ -52,10 +52,8 @@ TEST_P (OversizedBlock, SoundsAsInBlocksOfThePreparedSize)
     midi.addEvent (juce::MidiMessage::noteOff (1, 67), frames - 1);
 
     const auto once = render (*whole, midi, frames, frames);
-    // A named copy: a lambda may not capture a structured binding before C++20.
-    const int blockSize = prepared;
     const auto blocks = render (*inBlocks, midi, frames, prepared, [&] (int block)
-                                { if (block > 0) blocksHead.advance (blockSize, rate); });
+                                { if (block > 0) blocksHead.advance (prepared, rate); });
 
     EXPECT_TRUE (allFinite (once));
     EXPECT_GT (once.getMagnitude (0, 0, frames), 1.0e-3f);
